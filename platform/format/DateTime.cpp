@@ -1,0 +1,223 @@
+#include "platform/format/DateTime.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <sys/time.h>
+#include <vector>
+
+namespace sorvane {
+
+using namespace std::chrono;
+
+namespace {
+
+std::tm localNow(long* micros = nullptr) {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm tm{};
+    localtime_r(&tv.tv_sec, &tm);
+    if (micros) *micros = tv.tv_usec;
+    return tm;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<int> digits(std::string_view s, std::size_t minLen, std::size_t maxLen) {
+    if (s.size() < minLen || s.size() > maxLen) return std::nullopt;
+    int v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
+    std::vector<std::string_view> parts;
+    if (sep.empty()) return {s};
+    for (;;) {
+        const auto p = s.find(sep);
+        if (p == std::string_view::npos) {
+            parts.push_back(s);
+            return parts;
+        }
+        parts.push_back(s.substr(0, p));
+        s.remove_prefix(p + sep.size());
+    }
+}
+
+void appendNumber(std::string& out, long v, std::size_t width) {
+    std::string s = std::to_string(v);
+    if (s.size() < width) out.append(width - s.size(), '0');
+    out += s;
+}
+
+// Writes a format of letter runs (d, M, y, h, m, s, z) with everything else literal.
+template <typename Value>
+std::string formatRuns(std::string_view format, Value value) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size();) {
+        const char c = format[i];
+        std::size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) ++run;
+        if (!value(out, c, run)) out.append(format.substr(i, run));
+        i += run;
+    }
+    return out;
+}
+
+} // namespace
+
+Date today() {
+    const std::tm tm = localNow();
+    return Date{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
+                day{static_cast<unsigned>(tm.tm_mday)}};
+}
+
+DateTime now() {
+    long micros = 0;
+    const std::tm tm = localNow(&micros);
+    const Date d{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
+                 day{static_cast<unsigned>(tm.tm_mday)}};
+    return combine(d, hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec} +
+                          milliseconds{micros / 1000});
+}
+
+Date addDays(Date d, int n) { return Date{sys_days(d) + days{n}}; }
+
+DateTime combine(Date d, TimeOfDay t) { return DateTime{sys_days(d)} + t; }
+
+Date dateOf(DateTime dt) { return Date{floor<days>(dt)}; }
+
+TimeOfDay timeOf(DateTime dt) { return dt - floor<days>(dt); }
+
+std::string formatRouteDate(Date d) {
+    return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) +
+           "-" + std::to_string(static_cast<unsigned>(d.day()));
+}
+
+std::string formatShortDate(Date d, const RegionalSettings& rs) {
+    return formatRuns(rs.shortDateFormat, [&](std::string& out, char c, std::size_t run) {
+        switch (c) {
+        case 'd': appendNumber(out, static_cast<unsigned>(d.day()), run >= 2 ? 2 : 1); return true;
+        case 'M': appendNumber(out, static_cast<unsigned>(d.month()), run >= 2 ? 2 : 1); return true;
+        case 'y':
+            if (run <= 2) appendNumber(out, static_cast<int>(d.year()) % 100, 2);
+            else appendNumber(out, static_cast<int>(d.year()), 4);
+            return true;
+        default: return false;
+        }
+    });
+}
+
+std::string formatLongTime(TimeOfDay t, const RegionalSettings& rs) {
+    const hh_mm_ss<milliseconds> hms{t};
+    return formatRuns(rs.longTimeFormat, [&](std::string& out, char c, std::size_t run) {
+        const std::size_t width = run >= 2 ? 2 : 1;
+        switch (c) {
+        case 'h': case 'H': appendNumber(out, hms.hours().count(), width); return true;
+        case 'm': appendNumber(out, hms.minutes().count(), width); return true;
+        case 's': appendNumber(out, hms.seconds().count(), width); return true;
+        case 'z': appendNumber(out, hms.subseconds().count(), 3); return true;
+        default: return false;
+        }
+    });
+}
+
+std::string formatDateTime(DateTime dt, const RegionalSettings& rs) {
+    return formatShortDate(dateOf(dt), rs) + " " + formatLongTime(timeOf(dt), rs);
+}
+
+std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs) {
+    text = trim(text);
+    const auto parts = split(text, rs.dateSeparator);
+    if (parts.size() != 3) return std::nullopt;
+    // The order of the fields is the order of their first letters in the format.
+    const auto pos = [&](char c) {
+        const auto p = rs.shortDateFormat.find(c);
+        return p == std::string::npos ? rs.shortDateFormat.size() : p;
+    };
+    std::vector<std::pair<std::size_t, char>> order{{pos('d'), 'd'}, {pos('M'), 'M'}, {pos('y'), 'y'}};
+    std::sort(order.begin(), order.end());
+    int dd = 0, mm = 0, yy = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char f = order[i].second;
+        const auto v = f == 'y' ? digits(parts[i], 1, 4) : digits(parts[i], 1, 2);
+        if (!v) return std::nullopt;
+        if (f == 'd') dd = *v;
+        else if (f == 'M') mm = *v;
+        else {
+            yy = *v;
+            if (parts[i].size() <= 2) yy += yy < 50 ? 2000 : 1900;
+        }
+    }
+    const Date d{year{yy}, month{static_cast<unsigned>(mm)}, day{static_cast<unsigned>(dd)}};
+    if (!d.ok()) return std::nullopt;
+    return d;
+}
+
+std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs) {
+    text = trim(text);
+    auto parts = split(text, rs.timeSeparator.empty() ? std::string_view(":") : std::string_view(rs.timeSeparator));
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    int ms = 0;
+    if (parts.size() == 3) {
+        const auto dot = parts[2].find_first_of(".,");
+        if (dot != std::string_view::npos) {
+            const auto frac = digits(parts[2].substr(dot + 1), 1, 3);
+            if (!frac) return std::nullopt;
+            ms = *frac;
+            for (std::size_t k = parts[2].size() - dot - 1; k < 3; ++k) ms *= 10;
+            parts[2] = parts[2].substr(0, dot);
+        }
+    }
+    const auto h = digits(parts[0], 1, 2);
+    const auto m = digits(parts[1], 1, 2);
+    const auto s = parts.size() == 3 ? digits(parts[2], 1, 2) : std::optional<int>(0);
+    if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59) return std::nullopt;
+    return hours{*h} + minutes{*m} + seconds{*s} + milliseconds{ms};
+}
+
+std::optional<DateTime> parseDateTime(std::string_view text, const RegionalSettings& rs) {
+    text = trim(text);
+    const auto blank = text.find(' ');
+    const auto d = parseShortDate(text.substr(0, blank), rs);
+    if (!d) return std::nullopt;
+    if (blank == std::string_view::npos) return combine(*d, TimeOfDay{0});
+    const auto t = parseTime(text.substr(blank + 1), rs);
+    if (!t) return std::nullopt;
+    return combine(*d, *t);
+}
+
+std::optional<DateTime> parseIsoDateTime(std::string_view text) {
+    text = trim(text);
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto y = digits(text.substr(0, 4), 4, 4);
+    const auto mo = digits(text.substr(5, 2), 2, 2);
+    const auto da = digits(text.substr(8, 2), 2, 2);
+    if (!y || !mo || !da) return std::nullopt;
+    const Date d{year{*y}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*da)}};
+    if (!d.ok()) return std::nullopt;
+    std::string_view rest = text.substr(10);
+    if (rest.empty()) return combine(d, TimeOfDay{0});
+    if (rest[0] != 'T' && rest[0] != 't' && rest[0] != ' ') return std::nullopt;
+    rest.remove_prefix(1);
+    // Drop a zone suffix: Z, +hh:mm, -hh:mm, +hhmm.
+    const auto zone = rest.find_first_of("Zz+-");
+    if (zone != std::string_view::npos) rest = rest.substr(0, zone);
+    static const RegionalSettings iso = [] {
+        RegionalSettings r;
+        r.timeSeparator = ":";
+        return r;
+    }();
+    const auto t = parseTime(rest, iso);
+    if (!t) return std::nullopt;
+    return combine(d, *t);
+}
+
+} // namespace sorvane

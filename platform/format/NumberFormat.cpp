@@ -1,0 +1,194 @@
+#include "platform/format/NumberFormat.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace sorvane {
+
+namespace {
+
+std::string fixedDigits(double v, int precision) {
+    // 1100 fractional digits hold the exact value of any double.
+    static thread_local std::array<char, 1500> buf;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, precision);
+    return std::string(buf.data(), r.ptr);
+}
+
+bool allOf(std::string_view s, char c) {
+    for (const char x : s)
+        if (x != c) return false;
+    return true;
+}
+
+// |v| rounded half away from zero to `decimals` places, judged on the exact binary value.
+// Returns the digits without the point; the last `decimals` digits are the fraction.
+std::string roundedDigits(double v, int decimals) {
+    constexpr int guard = 30;
+    std::string s = fixedDigits(v, decimals + guard);
+    auto point = s.find('.');
+    std::string_view tail = std::string_view(s).substr(point + 1 + decimals);
+    const bool nearTie = (tail[0] == '5' && allOf(tail.substr(1), '0')) ||
+                         (tail[0] == '4' && allOf(tail.substr(1), '9'));
+    if (nearTie) {
+        s = fixedDigits(v, 1100);
+        point = s.find('.');
+        tail = std::string_view(s).substr(point + 1 + decimals);
+    }
+    const bool up = tail[0] >= '5';
+    std::string digits = s.substr(0, point) + s.substr(point + 1, decimals);
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0) {
+            --i;
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+            if (i == 0) digits.insert(digits.begin(), '1');
+        }
+        if (digits.empty()) digits = "1";
+    }
+    return digits;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+std::string formatPattern(std::string_view pattern, double value, const RegionalSettings& rs) {
+    const auto first = pattern.find_first_of("#0.");
+    if (first == std::string_view::npos) return std::string(pattern);
+    const auto lastDigit = pattern.find_last_of("#0");
+    std::size_t last = lastDigit == std::string_view::npos || lastDigit < first ? first : lastDigit;
+    const std::string_view prefix = pattern.substr(0, first);
+    const std::string_view body = pattern.substr(first, last - first + 1);
+    const std::string_view suffix = pattern.substr(last + 1);
+
+    const auto point = body.find('.');
+    const std::string_view intPart = body.substr(0, point);
+    const std::string_view decPart = point == std::string_view::npos ? std::string_view{} : body.substr(point + 1);
+    const bool grouping = intPart.find(',') != std::string_view::npos;
+    int minInt = 0, minDec = 0, maxDec = 0;
+    for (const char c : intPart)
+        if (c == '0') ++minInt;
+    for (const char c : decPart) {
+        if (c == '0') ++minDec, ++maxDec;
+        else if (c == '#') ++maxDec;
+    }
+
+    if (std::isnan(value)) return std::string(prefix) + "NAN" + std::string(suffix);
+    if (std::isinf(value)) return std::string(value < 0 ? "-" : "") + std::string(prefix) + "INF" + std::string(suffix);
+
+    const std::string digits = roundedDigits(std::fabs(value), maxDec);
+    std::string intDigits = digits.substr(0, digits.size() - static_cast<std::size_t>(maxDec));
+    std::string decDigits = digits.substr(digits.size() - static_cast<std::size_t>(maxDec));
+    const bool negative = std::signbit(value) && digits.find_first_not_of('0') != std::string::npos;
+
+    while (static_cast<int>(decDigits.size()) > minDec && decDigits.back() == '0') decDigits.pop_back();
+    const auto nz = intDigits.find_first_not_of('0');
+    intDigits = nz == std::string::npos ? std::string{} : intDigits.substr(nz);
+    if (static_cast<int>(intDigits.size()) < minInt)
+        intDigits.insert(0, static_cast<std::size_t>(minInt) - intDigits.size(), '0');
+
+    std::string out;
+    if (negative) out += '-';
+    out += prefix;
+    if (grouping) {
+        const std::size_t n = intDigits.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0) out += rs.thousandSeparator;
+            out += intDigits[i];
+        }
+    } else {
+        out += intDigits;
+    }
+    if (!decDigits.empty()) out += rs.decimalSeparator + decDigits;
+    out += suffix;
+    return out;
+}
+
+std::string formatFloat(double value, const RegionalSettings& rs) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    std::array<char, 64> buf;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
+    std::string s(buf.data(), r.ptr);
+    std::string out;
+    const auto e = s.find('e');
+    const std::string mantissa = s.substr(0, e);
+    for (const char c : mantissa) {
+        if (c == '.') out += rs.decimalSeparator;
+        else out += c;
+    }
+    if (e != std::string::npos) {
+        std::string_view exp = std::string_view(s).substr(e + 1);
+        out += 'E';
+        if (exp.front() == '-') out += '-';
+        if (exp.front() == '+' || exp.front() == '-') exp.remove_prefix(1);
+        while (exp.size() > 1 && exp.front() == '0') exp.remove_prefix(1);
+        out += exp;
+    }
+    return out;
+}
+
+std::optional<double> parseDecimal(std::string_view text, const RegionalSettings& rs) {
+    text = trimBlanks(text);
+    std::string normal;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') normal += '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    while (i < text.size() && isDigit(text[i])) normal += text[i++], ++mantissaDigits;
+    const std::string_view sep = rs.decimalSeparator;
+    if (!sep.empty() && text.substr(i, sep.size()) == sep) {
+        i += sep.size();
+        normal += '.';
+        while (i < text.size() && isDigit(text[i])) normal += text[i++], ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        normal += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+        int expDigits = 0;
+        while (i < text.size() && isDigit(text[i])) normal += text[i++], ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(normal.data(), normal.data() + normal.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Overflow gives an infinity of the right sign; underflow gives zero.
+        const bool neg = normal.front() == '-';
+        const auto ePos = normal.find('e');
+        const bool tiny = ePos != std::string::npos && normal[ePos + 1] == '-';
+        return tiny ? (neg ? -0.0 : 0.0)
+                    : (neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+    }
+    if (r.ec != std::errc{} || r.ptr != normal.data() + normal.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parseInteger(std::string_view text) {
+    text = trimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+} // namespace sorvane

@@ -1,0 +1,66 @@
+#include "platform/crypto/Certificates.h"
+#include "platform/crypto/Crypto.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+using namespace sorvane;
+
+namespace {
+
+TEST(Md5, KnownDigests) {
+    EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+}
+
+TEST(Base64, RoundTripsWithPadding) {
+    const char* cases[][2] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+                              {"user:senha", "dXNlcjpzZW5oYQ=="}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64Encode(c[0]), c[1]);
+        EXPECT_EQ(base64Decode(c[1]), c[0]);
+    }
+    EXPECT_THROW(base64Decode("abc"), std::invalid_argument);
+    EXPECT_THROW(base64Decode("a$c="), std::invalid_argument);
+}
+
+TEST(Compare, ConstantTimeEquality) {
+    EXPECT_TRUE(constantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abcd"));
+    EXPECT_EQ(randomHex(16).size(), 32u);
+    EXPECT_NE(randomHex(16), randomHex(16));
+}
+
+X509* readCert(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    return cert;
+}
+
+TEST(Certificates, ServerCertificateVerifiesAgainstItsAuthorityForItsHosts) {
+    const auto set = makeCertificates({"localhost", "127.0.0.1"});
+    X509* ca = readCert(set.caPem);
+    X509* server = readCert(set.serverPem);
+    ASSERT_NE(ca, nullptr);
+    ASSERT_NE(server, nullptr);
+    X509_STORE* store = X509_STORE_new();
+    X509_STORE_add_cert(store, ca);
+    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+    X509_STORE_CTX_init(ctx, store, server, nullptr);
+    EXPECT_EQ(X509_verify_cert(ctx), 1);
+    EXPECT_EQ(X509_check_host(server, "localhost", 0, 0, nullptr), 1);
+    EXPECT_EQ(X509_check_ip_asc(server, "127.0.0.1", 0), 1);
+    EXPECT_NE(X509_check_host(server, "example.com", 0, 0, nullptr), 1);
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    X509_free(server);
+    X509_free(ca);
+    EXPECT_NE(set.serverKeyPem.find("PRIVATE KEY"), std::string::npos);
+}
+
+} // namespace
