@@ -1,0 +1,280 @@
+#pragma once
+// In-memory table: typed field definitions, rows stored column by column, append/post,
+// fields found by name without regard to case, a filter expression with an on/off switch,
+// a one-field sort index ("Field" or "Field:D") and navigation over the visible rows.
+//
+// Rows are identified by a row id (0 .. storedRowCount()-1, in the order they were
+// appended). The visible order is the rows that pass the filter (when filtered), in the
+// order of the sort index (stable, nulls as the lowest value). Navigation, record numbers
+// and recordCount() follow the visible order.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/format/DateTime.h"
+
+namespace sorvane {
+
+enum class TFieldType { Integer, Float, Date, Time, DateTime, String };
+
+// Portuguese name of a type, for messages ("inteiro", "número", "data", ...).
+std::string_view fieldTypeName(TFieldType type);
+
+struct TFieldDef {
+    std::string name;
+    TFieldType type = TFieldType::String;
+    int size = 0;              // String: maximum number of characters; 0 = no limit
+    std::string displayFormat; // Integer/Float: number pattern such as "##,##0.00"; empty = default
+    std::string title;         // column title; empty = the name
+
+    TFieldDef() = default;
+    TFieldDef(std::string name, TFieldType type, int size = 0, std::string displayFormat = {},
+              std::string title = {})
+        : name(std::move(name)), type(type), size(size), displayFormat(std::move(displayFormat)),
+          title(std::move(title)) {}
+
+    const std::string& displayTitle() const { return title.empty() ? name : title; }
+    bool isNumeric() const { return type == TFieldType::Integer || type == TFieldType::Float; }
+};
+
+// Errors of the table. Messages are Portuguese and meant for the user.
+class EMemTableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// No field of that name: "Campo 'X' não encontrado".
+class EFieldNotFound : public EMemTableError {
+public:
+    explicit EFieldNotFound(std::string_view fieldName);
+};
+// A value that the field cannot take (text that is not a number/date of the field's type...).
+class EFieldConvertError : public EMemTableError {
+public:
+    using EMemTableError::EMemTableError;
+};
+// A filter expression that does not parse, names an unknown column or holds a value that does
+// not suit its column. The filter in force is kept.
+class EFilterError : public EMemTableError {
+public:
+    using EMemTableError::EMemTableError;
+};
+
+class TMemTable;
+
+// Something that shows a table (a grid model): told after the table changed. While the
+// table's controls are disabled nothing is told; enabling them again tells what was missed.
+class TMemTableListener {
+public:
+    virtual ~TMemTableListener() = default;
+    // Rows, visible order, field definitions or open state changed: read everything again.
+    virtual void tableChanged(TMemTable& table) = 0;
+    // The current row moved (record number or row id).
+    virtual void currentChanged(TMemTable& /*table*/) {}
+    // The table is being destroyed; drop the pointer.
+    virtual void tableDestroyed(TMemTable& /*table*/) {}
+};
+
+// A handle on one field of a table; getters read the current row (or the row being
+// appended), setters write the row being appended. Valid while the table and its field
+// definitions live.
+class TField {
+public:
+    TField(TMemTable& table, int index) : table_(&table), index_(index) {}
+
+    int index() const { return index_; }
+    const TFieldDef& def() const;
+    const std::string& name() const { return def().name; }
+    TFieldType type() const { return def().type; }
+
+    bool isNull() const;
+    std::string asString() const;    // default text form of the type; null gives ""
+    std::string displayText() const; // with the display pattern; null gives ""
+    int asInteger() const;           // null gives 0
+    double asFloat() const;          // null gives 0
+    double asDouble() const { return asFloat(); }
+    Date asDate() const;
+    TimeOfDay asTime() const;
+    DateTime asDateTime() const;
+
+    void setAsString(std::string_view text) const;
+    void setAsInteger(int value) const;
+    void setAsFloat(double value) const;
+    void setAsDate(Date value) const;
+    void setAsTime(TimeOfDay value) const;
+    void setAsDateTime(DateTime value) const;
+    void clear() const; // null
+
+private:
+    TMemTable* table_;
+    int index_;
+};
+
+class TMemTable {
+public:
+    enum class State { Inactive, Browse, Insert };
+
+    TMemTable();
+    explicit TMemTable(std::vector<TFieldDef> fieldDefs); // open and empty
+    TMemTable(const TMemTable&) = delete;
+    TMemTable& operator=(const TMemTable&) = delete;
+    virtual ~TMemTable();
+
+    // ---- Field definitions -------------------------------------------------------------
+    // Replaces the definitions; drops all rows, the filter tree is parsed again (an
+    // expression that no longer fits is dropped) and a sort on a missing field is cleared.
+    // Names must be unique without regard to case.
+    void setFieldDefs(std::vector<TFieldDef> fieldDefs);
+    const std::vector<TFieldDef>& fieldDefs() const { return defs_; }
+    int fieldCount() const { return static_cast<int>(defs_.size()); }
+    const TFieldDef& fieldDef(int index) const { return defs_.at(static_cast<std::size_t>(index)); }
+    int findFieldIndex(std::string_view name) const; // ignoring case; -1 when missing
+    int fieldIndex(std::string_view name) const;     // ignoring case; throws EFieldNotFound
+    TField fieldByName(std::string_view name) { return TField(*this, fieldIndex(name)); }
+    TField field(int index);
+
+    // ---- Open state ---------------------------------------------------------------------
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    void open();  // an inactive table becomes open and empty; an open one stays as it is
+    void close(); // drops the rows; filter text, switch and sort are kept
+
+    // ---- Rows ---------------------------------------------------------------------------
+    void emptyTable(); // removes every row (a row being appended is cancelled)
+    void append();     // starts a new row, every field null; posts a row still being appended
+    void post();       // keeps the row being appended; it becomes the current row
+    void cancel();     // drops the row being appended
+    bool inserting() const { return state_ == State::Insert; }
+
+    // Typed setters of the row being appended (by field index); see TField for by-name use.
+    // setString converts the text by the field's type under the regional settings: empty
+    // text (after trimming blanks, for non-text fields) leaves the field null; a String
+    // field keeps at most `size` characters.
+    void setString(int field, std::string_view text);
+    void setInteger(int field, int value);
+    void setFloat(int field, double value);
+    void setDate(int field, Date value);
+    void setTime(int field, TimeOfDay value);
+    void setDateTime(int field, DateTime value);
+    void setNull(int field);
+
+    // ---- Reading any stored row by row id ------------------------------------------------
+    int storedRowCount() const; // every row, also those the filter hides
+    bool isNullAt(int row, int field) const;
+    int integerAt(int row, int field) const;
+    double floatAt(int row, int field) const;
+    Date dateAt(int row, int field) const;
+    TimeOfDay timeAt(int row, int field) const;
+    DateTime dateTimeAt(int row, int field) const;
+    std::string stringAt(int row, int field) const;      // default text form, null gives ""
+    std::string displayTextAt(int row, int field) const; // display pattern / regional formats
+    // The raw text of a String field without copying (valid until the next change).
+    std::string_view textViewAt(int row, int field) const;
+
+    // ---- Visible order and navigation ----------------------------------------------------
+    int recordCount() const;              // visible rows
+    int visibleRowId(int position) const; // position 0 .. recordCount()-1 -> row id
+    int currentRowId() const;             // -1 when there is no current row
+    // 1-based position of the current row in the visible order; 0 when there is none. While
+    // a row is being appended it is recordCount() + 1.
+    int recNo() const;
+    void setRecNo(int recNo); // clamped to 1 .. recordCount()
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return recordCount() == 0; }
+
+    // ---- Reading the current row ---------------------------------------------------------
+    // The current row is the row being appended while inserting. Reading with no current
+    // row throws EMemTableError.
+    bool isNull(int field) const;
+    int asInteger(int field) const;
+    double asFloat(int field) const;
+    double asDouble(int field) const { return asFloat(field); }
+    Date asDate(int field) const;
+    TimeOfDay asTime(int field) const;
+    DateTime asDateTime(int field) const;
+    std::string asString(int field) const;
+    std::string displayText(int field) const;
+
+    // ---- Filter --------------------------------------------------------------------------
+    // Conditions joined by "and" (and "or"), each a column compared with =, <>, >, >=, <, <=
+    // to a number as typed ("." or the regional decimal separator), a quoted text ('' for a
+    // quote inside) or a quoted date in the regional short date format; "between x and y"
+    // (bounds included); "like" / "not like" with % for any run of characters. Text
+    // comparisons take letter case into account; column names do not. A null value meets no
+    // condition (a null text counts as empty text). Setting an expression parses it at once:
+    // on error EFilterError is thrown and the previous expression stays in force.
+    void setFilter(std::string_view expression);
+    const std::string& filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // ---- Sort index ----------------------------------------------------------------------
+    // "Field" ascending, "Field:D" descending, "" the order of appending. Unknown field:
+    // EFieldNotFound, the previous order stays. Stable; nulls sort as the lowest value. The
+    // current row stays current when still visible; otherwise the first row becomes current.
+    void setIndexFieldNames(std::string_view index);
+    const std::string& indexFieldNames() const { return indexText_; }
+
+    // ---- Attached controls ---------------------------------------------------------------
+    void addListener(TMemTableListener* listener);
+    void removeListener(TMemTableListener* listener);
+    void disableControls(); // counted
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+private:
+    struct Column;
+    struct FilterNode;
+    friend class TField;
+
+    void checkField(int field) const;
+    void checkRow(int row) const;
+    void checkInserting(int field) const;
+    int currentRowOrThrow() const;
+    void checkBrowseMode();
+    void invalidateIndex();
+    void ensureIndex() const;
+    void rebuildIndex() const;
+    void changed();
+    void cursorMoved();
+    void resetColumns();
+
+    std::vector<TFieldDef> defs_;
+    std::vector<std::unique_ptr<Column>> columns_;
+    std::vector<std::string> lowerNames_;
+    int rows_ = 0; // posted rows; a row being appended is stored at index rows_
+
+    State state_ = State::Inactive;
+
+    std::string filterText_;
+    std::unique_ptr<FilterNode> filterTree_;
+    bool filtered_ = false;
+
+    std::string indexText_;
+    int sortField_ = -1;
+    bool sortDescending_ = false;
+
+    // Visible order, rebuilt lazily. identity_: every row in append order (no filter in
+    // force and no sort), so no vector is kept.
+    mutable std::vector<std::uint32_t> visible_;
+    mutable bool identity_ = true;
+    mutable bool indexDirty_ = false;
+    mutable int curPos_ = -1;   // position in the visible order
+    mutable int curRowId_ = -1; // the row at curPos_ (kept across rebuilds)
+    bool eof_ = true;
+    bool bof_ = true;
+
+    std::vector<TMemTableListener*> listeners_;
+    int disableCount_ = 0;
+    bool pendingChanged_ = false;
+    bool pendingCursor_ = false;
+};
+
+} // namespace sorvane
