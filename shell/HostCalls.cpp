@@ -1,0 +1,28 @@
+#include "shell/HostCalls.h"
+
+#include "platform/win/Module.h"
+
+namespace sorvane {
+
+bool callHostFunction(const char* name, std::int32_t hostValue) noexcept {
+    try {
+        const win::Module host = win::Module::mainProgram();
+        if (!host) return false;
+        auto function = reinterpret_cast<HostFunction>(host.symbol(name));
+        if (!function) return false;
+        function(hostValue);
+        return true; // the module reference is released when `host` goes
+    } catch (...) {
+        return false;
+    }
+}
+
+bool callSetLibOpen(std::int32_t hostValue) noexcept {
+    return callHostFunction("SetLibOpen", hostValue);
+}
+
+bool callResetLibOpen(std::int32_t hostValue) noexcept {
+    return callHostFunction("ResetLibOpen", hostValue);
+}
+
+} // namespace sorvane

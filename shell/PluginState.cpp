@@ -1,0 +1,10 @@
+#include "shell/PluginState.h"
+
+namespace sorvane {
+
+PluginState& pluginState() {
+    static PluginState state;
+    return state;
+}
+
+} // namespace sorvane
