@@ -18,6 +18,10 @@
 
 namespace sorvane {
 
+namespace memtable {
+struct FilterNode;
+}
+
 enum class TFieldType { Integer, Float, Date, Time, DateTime, String };
 
 // Portuguese name of a type, for messages ("inteiro", "número", "data", ...).
@@ -95,9 +99,9 @@ public:
     int asInteger() const;           // null gives 0
     double asFloat() const;          // null gives 0
     double asDouble() const { return asFloat(); }
-    Date asDate() const;
-    TimeOfDay asTime() const;
-    DateTime asDateTime() const;
+    Date asDate() const;         // null gives 1970-01-01 (test isNull first)
+    TimeOfDay asTime() const;    // null gives 00:00
+    DateTime asDateTime() const; // null gives 1970-01-01 00:00
 
     void setAsString(std::string_view text) const;
     void setAsInteger(int value) const;
@@ -190,8 +194,8 @@ public:
     bool isEmpty() const { return recordCount() == 0; }
 
     // ---- Reading the current row ---------------------------------------------------------
-    // The current row is the row being appended while inserting. Reading with no current
-    // row throws EMemTableError.
+    // The current row is the row being appended while inserting. With no current row (an
+    // empty table) every field reads as null: 0, empty text, the date 1970-01-01.
     bool isNull(int field) const;
     int asInteger(int field) const;
     double asFloat(int field) const;
@@ -237,11 +241,14 @@ private:
     void checkField(int field) const;
     void checkRow(int row) const;
     void checkInserting(int field) const;
-    int currentRowOrThrow() const;
+    int currentRowForRead() const; // the row being appended, else the current row, else -1
     void checkBrowseMode();
     void invalidateIndex();
     void ensureIndex() const;
     void rebuildIndex() const;
+    void evaluate(const memtable::FilterNode& node, std::vector<std::uint32_t>& rows) const;
+    void sortVisible(std::vector<std::uint32_t>& rows) const;
+    void moveTo(int position);
     void changed();
     void cursorMoved();
     void resetColumns();
@@ -268,8 +275,8 @@ private:
     mutable bool indexDirty_ = false;
     mutable int curPos_ = -1;   // position in the visible order
     mutable int curRowId_ = -1; // the row at curPos_ (kept across rebuilds)
-    bool eof_ = true;
-    bool bof_ = true;
+    mutable bool eof_ = true;
+    mutable bool bof_ = true;
 
     std::vector<TMemTableListener*> listeners_;
     int disableCount_ = 0;
