@@ -2,6 +2,8 @@
 
 #include <ini.h>
 
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -48,11 +50,19 @@ IniFile IniFile::parse(std::string_view content) {
 }
 
 IniFile IniFile::read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return IniFile();
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return IniFile();
-    return parse(content);
+    // Anything that is not a readable regular file (missing, a directory, no permission) is an
+    // empty file: the caller then uses its defaults.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return IniFile();
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return IniFile();
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return IniFile();
+        return parse(content);
+    } catch (const std::exception&) {
+        return IniFile();
+    }
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
