@@ -320,7 +320,8 @@ private:
             advance();
             return n;
         }
-        fail(tok_.kind == Tok::End ? "falta o operador depois da coluna" : "operador inválido");
+        fail(tok_.kind == Tok::End || tok_.kind == Tok::RParen ? "falta o operador depois da coluna"
+                                                               : "operador inválido");
     }
 
     const std::string& fieldName(int field) const { return defs_[static_cast<std::size_t>(field)].name; }
@@ -334,8 +335,9 @@ private:
     // Reads the value after an operator and converts it to the column's terms.
     void readOperand(FilterNode& n, int which) {
         if (tok_.kind != Tok::Number && tok_.kind != Tok::Text)
-            fail(tok_.kind == Tok::End ? "falta o valor da condição"
-                                       : "esperado um número ou um texto entre aspas");
+            fail(tok_.kind == Tok::End || tok_.kind == Tok::RParen
+                     ? "falta o valor da condição"
+                     : "esperado um número ou um texto entre aspas");
         const bool quoted = tok_.kind == Tok::Text;
         const std::string value = tok_.text;
         const std::string& col = fieldName(n.field);
