@@ -193,6 +193,9 @@ public:
     DateTime AsDate() const;
     DateTime AsTime() const;
     DateTime AsDateTime() const;
+    // The member's JSON value itself, for readers that keep JSON numbers as numbers; a
+    // missing member raises as the conversions do.
+    json::Value AsJSON() const { return Lookup(); }
 
 private:
     json::Value Lookup() const;
