@@ -1,0 +1,197 @@
+// The preview window opened by the print command: modal, maximised, 100 %, one page, and
+// its actions (export with the proposed names, print, find, copy, save and open).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "ReportTestSupport.h"
+#include "platform/ui/Dialogs.h"
+#include "report/PreviewWindow.h"
+
+using namespace sorvane;
+using namespace sorvane::report;
+using namespace sorvane::report::testing;
+
+namespace {
+
+// Runs the print command with the preview handed to check instead of blocking.
+void printAndInspect(const PrintInput& in, const std::function<void(TfrxPreviewForm&)>& check) {
+    ui::DialogRecorder recorder;
+    int shown = 0;
+    recorder.onModal = [&](QDialog& d) {
+        auto* form = qobject_cast<TfrxPreviewForm*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            ++shown;
+            check(*form);
+        }
+        return int(QDialog::Rejected);
+    };
+    SpeedButton1Click(in, nullptr);
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+
+TEST(Preview, OpensModalMaximisedAtFullSizeWithOnePage) {
+    printAndInspect(loadDashboardFixture(QStringLiteral("dashboard_simple")), [](TfrxPreviewForm& form) {
+        EXPECT_EQ(form.objectName(), "frxPreviewForm");
+        EXPECT_TRUE(form.isModal());
+        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(form.zoomPercent(), 100);
+        EXPECT_EQ(form.previewWidget()->pageCount(), 1);
+        EXPECT_EQ(form.report().findObject(u"Memo185")->text, "Setembro/2019");
+        auto* menu = form.findChild<QMenu*>(QStringLiteral("ExportMenu"));
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->text();
+        EXPECT_EQ(texts, QStringList({"Arquivo PDF...", "Imagem JPEG...", "Planilha Excel (XLSX)...",
+                                      "Página HTML...", "Planilha XML (Excel 2003)..."}));
+        for (const char* name : {"PrintAction", "OpenAction", "SaveAction", "ZoomInAction", "ZoomOutAction",
+                                 "FindAction", "CopyAction", "CloseAction"})
+            EXPECT_NE(form.findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
+    });
+}
+
+TEST(Preview, PrintingTwiceShowsOnlyTheSecondPage) {
+    PrintInput first = loadDashboardFixture(QStringLiteral("dashboard_comparative"));
+    first.storeCode = QStringLiteral("LOJA-ANTIGA");
+    printAndInspect(first, [](TfrxPreviewForm& form) {
+        EXPECT_EQ(form.report().findObject(u"Memo185")->text, "COMPARATIVO");
+    });
+    printAndInspect(loadDashboardFixture(QStringLiteral("dashboard_simple")), [](TfrxPreviewForm& form) {
+        EXPECT_EQ(form.previewWidget()->pageCount(), 1);
+        EXPECT_EQ(form.report().findObject(u"Memo48")->text, "CORVELO");
+        EXPECT_EQ(form.report().findObject(u"Memo185")->text, "Setembro/2019");
+        EXPECT_FALSE(form.findText(QStringLiteral("LOJA-ANTIGA")));
+        EXPECT_FALSE(form.findText(QStringLiteral("COMPARATIVO")));
+    });
+}
+
+TEST(Preview, ExportMenuProposesTheFileNameAndWritesTheFile) {
+    QTemporaryDir dir;
+    const Report report = prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple")));
+    TfrxPreviewForm form(report);
+    for (const ExportFormatInfo& f : exportFormats()) {
+        SCOPED_TRACE(f.suffix);
+        ui::DialogRecorder recorder;
+        recorder.saveFileAnswer = dir.filePath(QStringLiteral("chosen_") + QString::fromLatin1(f.suffix));
+        form.findChild<QAction*>(QStringLiteral("Export_") + QString::fromLatin1(f.suffix))->trigger();
+        ASSERT_EQ(recorder.texts(ui::DialogKind::SaveFile).size(), 1u);
+        const QString proposed = QFileInfo(recorder.calls().front().detail).fileName();
+        if (f.proposesName)
+            EXPECT_EQ(proposed,
+                      QStringLiteral("Balancete - CORVELO 19-9-2019.") + QString::fromLatin1(f.suffix));
+        else
+            EXPECT_EQ(proposed, "");
+        EXPECT_TRUE(recorder.texts(ui::DialogKind::Error).empty());
+        // The suffix is added when the user typed none.
+        EXPECT_TRUE(QFileInfo::exists(recorder.saveFileAnswer + "." + QString::fromLatin1(f.suffix)));
+    }
+}
+
+TEST(Preview, AFailedExportShowsAPortugueseMessage) {
+    QTemporaryDir dir;
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    ui::DialogRecorder recorder;
+    EXPECT_FALSE(form.exportTo(ExportFormat::Pdf, dir.filePath(QStringLiteral("nope/x.pdf"))));
+    const auto errors = recorder.texts(ui::DialogKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("não existe"))) << errors.front().toStdString();
+    // The cancelled dialog writes nothing and says nothing.
+    recorder.clear();
+    recorder.saveFileAnswer.clear();
+    form.exportWithDialog(ExportFormat::Xlsx);
+    EXPECT_TRUE(recorder.texts(ui::DialogKind::Error).empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(Preview, PrintGoesThroughTheSystemDialogToThePrinter) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("printer.pdf"));
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    ui::DialogRecorder recorder;
+    bool asked = false;
+    recorder.onModal = [&](QDialog& d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return int(QDialog::Rejected);
+        asked = true;
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(out);
+        return int(QDialog::Accepted);
+    };
+    form.findChild<QAction*>(QStringLiteral("PrintAction"))->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(pdfInfo(out, QStringLiteral("Pages")), "1");
+    EXPECT_TRUE(pdfText(out).contains(QStringLiteral("Setembro/2019")));
+
+    // Cancelling the dialog prints nothing.
+    QFile::remove(out);
+    recorder.onModal = [](QDialog&) { return int(QDialog::Rejected); };
+    form.print();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST(Preview, FindMarksMatchesInTurnAndSaysWhenNothingMatches) {
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    EXPECT_TRUE(form.findText(QStringLiteral("total geral")));
+    const QString first = form.highlighted();
+    EXPECT_EQ(form.report().findObject(first)->text, "Total Geral");
+    EXPECT_TRUE(form.findText(QStringLiteral("Total Geral")));
+    EXPECT_NE(form.highlighted(), first) << "the next match, not the same one";
+    EXPECT_TRUE(form.findText(QStringLiteral("1.234.567,89")));
+    EXPECT_EQ(form.highlighted(), "Memo28");
+    EXPECT_FALSE(form.findText(QStringLiteral("não está na página")));
+    EXPECT_EQ(form.highlighted(), "");
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("StatusLabel"))->text().contains("não encontrado"));
+}
+
+TEST(Preview, CopyPutsThePageOnTheClipboard) {
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    QApplication::clipboard()->clear();
+    form.findChild<QAction*>(QStringLiteral("CopyAction"))->trigger();
+    const QImage img = QApplication::clipboard()->image();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_NEAR(double(img.width()) / img.height(), 297.0 / 210.0, 0.01);
+}
+
+TEST(Preview, SaveAndOpenAPreparedReport) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.balrep"));
+    TfrxPreviewForm saved(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_comparative"))));
+    ASSERT_TRUE(saved.saveTo(path));
+
+    TfrxPreviewForm other(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    ui::DialogRecorder recorder;
+    ASSERT_TRUE(other.openFrom(path));
+    EXPECT_EQ(other.report().toJson(), saved.report().toJson());
+    EXPECT_EQ(other.previewWidget()->pageCount(), 1);
+    // A broken file leaves the page as it was and says so.
+    writeFile(dir.filePath(QStringLiteral("bad.balrep")), "{}");
+    EXPECT_FALSE(other.openFrom(dir.filePath(QStringLiteral("bad.balrep"))));
+    EXPECT_EQ(recorder.texts(ui::DialogKind::Error).size(), 1u);
+    EXPECT_EQ(other.report().findObject(u"Memo185")->text, "COMPARATIVO");
+}
+
+TEST(Preview, ZoomStepsAndBox) {
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    form.findChild<QAction*>(QStringLiteral("ZoomInAction"))->trigger();
+    EXPECT_EQ(form.zoomPercent(), 150);
+    form.findChild<QAction*>(QStringLiteral("ZoomOutAction"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("ZoomOutAction"))->trigger();
+    EXPECT_EQ(form.zoomPercent(), 75);
+    form.setZoomPercent(100);
+    EXPECT_EQ(form.zoomPercent(), 100);
+}

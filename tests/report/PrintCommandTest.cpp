@@ -1,0 +1,205 @@
+// The print command's filling: heading, stamps, export file name, and the figure objects.
+#include <gtest/gtest.h>
+
+#include <QTextStream>
+
+#include "ReportTestSupport.h"
+#include "report/FigureTable.h"
+#include "report/PrintCommand.h"
+
+using namespace sorvane;
+using namespace sorvane::report;
+using namespace sorvane::report::testing;
+using namespace std::chrono;
+
+namespace {
+
+PrintInput basicInput(Date calc, bool comparative, Date comparison = {}) {
+    PrintInput in;
+    in.settings = RegionalSettings::brazilian();
+    in.storeCode = QStringLiteral("CORVELO");
+    in.calculationDate = calc;
+    in.comparisonDate = comparison;
+    in.comparative = comparative;
+    in.printedAt = combine(calc, hours(14) + minutes(5) + seconds(9));
+    return in;
+}
+
+// Name, text and colour of every figure object, one per line.
+QString fillingTable(const Report& r) {
+    QString out;
+    QTextStream s(&out);
+    for (const FigureSource& f : figureSources()) {
+        const ReportObject& o = *r.findObject(QString::fromLatin1(f.object));
+        s << o.name << '\t' << f.label << '\t' << o.text << '\t' << o.colour.name() << '\n';
+    }
+    for (const char* name : {"Memo47", "Memo48", "Memo184", "Memo185", "Memo187", "Memo182"}) {
+        const ReportObject& o = *r.findObject(QString::fromLatin1(name));
+        s << o.name << "\t-\t" << o.text << '\t' << o.colour.name() << '\n';
+    }
+    s << "exportFileName\t-\t" << r.exportFileName << "\t-\n";
+    return out;
+}
+
+} // namespace
+
+TEST(PrintCommand, MonthNames) {
+    const std::pair<int, const char*> cases[] = {{1, "Janeiro"},  {2, "Fevereiro"}, {3, "Março"},
+                                                 {9, "Setembro"}, {12, "Dezembro"}, {0, ""},
+                                                 {13, ""},        {-1, ""}};
+    for (const auto& [m, name] : cases)
+        EXPECT_EQ(MonthName(m), QString::fromUtf8(name)) << m;
+}
+
+struct HeadingCase {
+    Date calc;
+    bool comparative;
+    Date comparison;
+    const char* period;
+    const char* title;
+    const char* fileName;
+};
+
+TEST(PrintCommand, HeadingAndFileNameOfBothVariants) {
+    const HeadingCase cases[] = {
+        {2019y / 9 / 19,
+         false,
+         {},
+         "DE 01/9/2019 ATÉ 19/09/2019",
+         "Setembro/2019",
+         "Balancete - CORVELO 19-9-2019"},
+        {2019y / 1 / 5,
+         false,
+         {},
+         "DE 01/1/2019 ATÉ 05/01/2019",
+         "Janeiro/2019",
+         "Balancete - CORVELO 5-1-2019"},
+        {2020y / 12 / 31,
+         false,
+         {},
+         "DE 01/12/2020 ATÉ 31/12/2020",
+         "Dezembro/2020",
+         "Balancete - CORVELO 31-12-2020"},
+        {2019y / 9 / 19, true, 2019y / 8 / 31, "DE 31/08/2019 ATÉ 19/09/2019", "COMPARATIVO",
+         "Balancete Comparativo - CORVELO 19-9-2019"},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.period);
+        const Report r = prepareReport(basicInput(c.calc, c.comparative, c.comparison));
+        EXPECT_EQ(r.findObject(u"Memo47")->text, "BALANCETE EMPRESARIAL");
+        EXPECT_EQ(r.findObject(u"Memo48")->text, "CORVELO");
+        EXPECT_EQ(r.findObject(u"Memo184")->text, QString::fromUtf8(c.period));
+        EXPECT_EQ(r.findObject(u"Memo185")->text, QString::fromUtf8(c.title));
+        EXPECT_EQ(r.exportFileName, QString::fromUtf8(c.fileName));
+    }
+}
+
+TEST(PrintCommand, FileNameReplacesCharactersNotAllowedInFileNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A/B", "Balancete - A_B 19-9-2019"},
+        {"..\\x:y*z?\"<>|", "Balancete - .._x_y_z_____ 19-9-2019"},
+        {"LOJA\tUM\n", "Balancete - LOJA_UM_ 19-9-2019"},
+        {"", "Balancete -  19-9-2019"},
+        {"CORVÉLO", "Balancete - CORVÉLO 19-9-2019"},
+    };
+    for (const auto& [code, name] : cases) {
+        PrintInput in = basicInput(2019y / 9 / 19, false);
+        in.storeCode = QString::fromUtf8(code);
+        const Report r = prepareReport(in);
+        EXPECT_EQ(r.exportFileName, QString::fromUtf8(name)) << code;
+        // The heading shows the code as it is.
+        EXPECT_EQ(r.findObject(u"Memo48")->text, QString::fromUtf8(code));
+    }
+}
+
+TEST(PrintCommand, StampsFollowTheRegionalSettings) {
+    PrintInput in = basicInput(2019y / 9 / 19, false);
+    in.calculationStamp = QStringLiteral("Calculado em: 19/09/2019 08:15:00");
+    in.printedAt = combine(2019y / 9 / 20, hours(7) + minutes(3) + seconds(1));
+    Report r = prepareReport(in);
+    EXPECT_EQ(r.findObject(u"Memo182")->text, "Impresso em: 20/09/2019 07:03:01");
+    EXPECT_EQ(r.findObject(u"Memo187")->text, "Calculado em: 19/09/2019 08:15:00");
+    EXPECT_EQ(r.findObject(u"Memo187")->colour, QColor(Qt::black));
+
+    RegionalSettings us;
+    us.shortDateFormat = "M/d/yyyy";
+    us.longTimeFormat = "h:mm:ss";
+    us.decimalSeparator = ".";
+    us.thousandSeparator = ",";
+    in.settings = us;
+    r = prepareReport(in);
+    EXPECT_EQ(r.findObject(u"Memo182")->text, "Impresso em: 9/20/2019 7:03:01");
+    EXPECT_EQ(r.findObject(u"Memo184")->text, "DE 01/9/2019 ATÉ 9/19/2019");
+}
+
+TEST(PrintCommand, FiguresCopyTextAndColourExceptTheFixedOnes) {
+    PrintInput in = basicInput(2019y / 9 / 19, false);
+    const QColor odd(12, 34, 56);
+    for (const FigureSource& f : figureSources())
+        in.labels[f.label] = {QStringLiteral("t:") + QString::fromLatin1(f.label), odd};
+    const Report tplReport = Report::balanceTemplate();
+    const Report r = prepareReport(in);
+    int kept = 0;
+    for (const FigureSource& f : figureSources()) {
+        SCOPED_TRACE(f.object);
+        const ReportObject& o = *r.findObject(QString::fromLatin1(f.object));
+        EXPECT_EQ(o.text, QStringLiteral("t:") + QString::fromLatin1(f.label));
+        const QColor design = tplReport.findObject(QString::fromLatin1(f.object))->colour;
+        EXPECT_EQ(o.colour, f.keepDesignColour ? design : odd);
+        kept += f.keepDesignColour;
+    }
+    EXPECT_EQ(kept, 4 + 15 + 12);
+    const char* fixed[] = {"Memo222", "Memo223", "Memo226", "Memo227", "F1", "F9", "F15", "PF1", "PF12"};
+    for (const char* name : fixed)
+        EXPECT_NE(r.findObject(QString::fromLatin1(name))->colour, odd) << name;
+    EXPECT_EQ(r.findObject(u"PF3")->colour, QColor(128, 0, 128));
+    EXPECT_EQ(r.findObject(u"PS3")->colour, odd);
+    // Captions keep their design.
+    EXPECT_EQ(r.findObject(u"Memo7")->text, "Entradas");
+    EXPECT_EQ(r.findObject(u"Memo186")->text, "");
+}
+
+TEST(PrintCommand, EmptyZeroAndPlaceholderTextsAreCopiedAsTheyStand) {
+    PrintInput in = basicInput(2019y / 9 / 19, false);
+    in.labels["Label3"] = {QStringLiteral("Label3"), Qt::black}; // a panel never filled
+    in.labels["lf1"] = {QStringLiteral("(50%)"), QColor(128, 0, 128)};
+    in.labels["Label5"] = {QStringLiteral("0,00"), Qt::black};
+    in.labels["sa1"] = {QString(), QColor(128, 0, 128)};
+    const Report r = prepareReport(in);
+    EXPECT_EQ(r.findObject(u"Memo27")->text, "Label3");
+    EXPECT_EQ(r.findObject(u"PF1")->text, "(50%)");
+    EXPECT_EQ(r.findObject(u"Memo28")->text, "0,00");
+    EXPECT_EQ(r.findObject(u"PS1")->text, "");
+    // A label the dashboard did not hand over prints an empty cell, not the design "0,00".
+    EXPECT_EQ(r.findObject(u"S23")->text, "");
+}
+
+TEST(PrintCommand, EachPrintStartsFromTheTemplate) {
+    PrintInput first = basicInput(2019y / 9 / 19, true, 2019y / 9 / 1);
+    first.labels["Label3"] = {QStringLiteral("-1,00"), Qt::red};
+    first.storeCode = QStringLiteral("NARDELI");
+    const Report a = prepareReport(first);
+    ASSERT_EQ(a.findObject(u"Memo27")->colour, QColor(Qt::red));
+    const Report b = prepareReport(basicInput(2019y / 9 / 19, false));
+    EXPECT_EQ(b.findObject(u"Memo27")->text, "");
+    EXPECT_EQ(b.findObject(u"Memo27")->colour, QColor(Qt::black));
+    EXPECT_EQ(b.findObject(u"Memo48")->text, "CORVELO");
+    EXPECT_EQ(b.findObject(u"Memo185")->text, "Setembro/2019");
+    EXPECT_EQ(b.pageCount(), 1);
+}
+
+// The whole filling of the two fixture dashboards, object by object, against golden tables.
+TEST(PrintCommand, FillingMatchesGoldenTables) {
+    for (const char* name : {"dashboard_simple", "dashboard_comparative"}) {
+        SCOPED_TRACE(name);
+        const Report r = prepareReport(loadDashboardFixture(QString::fromLatin1(name)));
+        const QString table = fillingTable(r);
+        const QString golden =
+            goldenPath(QStringLiteral("filling_%1.tsv").arg(QString::fromLatin1(name).mid(10)));
+        if (updatingGolden()) {
+            writeFile(golden, table.toUtf8());
+            continue;
+        }
+        EXPECT_EQ(table.toStdString(), QString::fromUtf8(readFile(golden)).toStdString());
+    }
+}

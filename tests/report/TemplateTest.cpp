@@ -1,0 +1,308 @@
+// The balance report's template: objects, geometry, looks, shading, and its file form.
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <cmath>
+#include <map>
+
+#include "report/FigureTable.h"
+#include "report/Report.h"
+
+using namespace sorvane::report;
+
+namespace {
+
+const Report& tpl() {
+    static const Report r = Report::balanceTemplate();
+    return r;
+}
+
+int countKind(const Report& r, ObjectKind k) {
+    return int(std::count_if(r.objects.begin(), r.objects.end(),
+                             [&](const ReportObject& o) { return o.kind == k; }));
+}
+
+} // namespace
+
+TEST(ReportTemplate, PageBandAndObjectInventory) {
+    const Report& r = tpl();
+    EXPECT_EQ(r.pageName, "Page1");
+    EXPECT_EQ(r.paperSize, QSizeF(297, 210));
+    EXPECT_EQ(r.margins, QMarginsF(10, 10, 10, 10));
+    EXPECT_EQ(r.printableArea(), QRectF(10, 10, 277, 190));
+    EXPECT_EQ(r.bandName, "ReportTitle1");
+    EXPECT_EQ(r.band, QRectF(0, 0, 277, 176));
+    EXPECT_EQ(countKind(r, ObjectKind::Text), 359);
+    EXPECT_EQ(countKind(r, ObjectKind::Line), 2);
+    QSet<QString> names;
+    for (const ReportObject& o : r.objects)
+        names.insert(o.name.toLower());
+    EXPECT_EQ(names.size(), 361) << "object names must be unique ignoring case";
+}
+
+TEST(ReportTemplate, LookupIgnoresLetterCase) {
+    Report r = tpl();
+    for (const char* name : {"Memo48", "memo48", "MEMO48", "l27", "pF12", "line2", "REPORTTITLE1"}) {
+        ReportObject* o = r.findObject(QString::fromLatin1(name));
+        if (QString::fromLatin1(name).compare("REPORTTITLE1", Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(o, nullptr) << "the band is not a text object";
+            continue;
+        }
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->name.compare(QString::fromLatin1(name), Qt::CaseInsensitive), 0);
+    }
+    EXPECT_EQ(r.findObject(u"Memo999"), nullptr);
+    EXPECT_THROW(r.object(u"Memo999"), ReportError);
+}
+
+TEST(ReportTemplate, EveryFilledObjectExistsWithItsRole) {
+    const Report& r = tpl();
+    std::map<QString, int> seen;
+    for (const FigureSource& f : figureSources()) {
+        const ReportObject* o = r.findObject(QString::fromLatin1(f.object));
+        ASSERT_NE(o, nullptr) << f.object;
+        const bool pct =
+            QString::fromLatin1(f.object).startsWith("PF") || QString::fromLatin1(f.object).startsWith("PS");
+        EXPECT_EQ(o->role, pct ? CellRole::Percent : CellRole::Value) << f.object;
+        ++seen[o->name];
+    }
+    EXPECT_EQ(seen.size(), 166u);
+    for (const auto& [name, n] : seen)
+        EXPECT_EQ(n, 1) << name.toStdString() << " is filled twice";
+    for (const char* name : {"Memo47", "Memo48", "Memo184", "Memo185", "Memo187", "Memo182"})
+        EXPECT_NE(r.findObject(QString::fromLatin1(name)), nullptr) << name;
+}
+
+struct Geometry {
+    const char* name;
+    QRectF rect;
+    const char* font;
+    double size;
+    bool bold;
+    QColor colour;
+    Qt::Alignment align;
+};
+
+TEST(ReportTemplate, HeadingFooterAndLines) {
+    const QColor navy(0, 0, 128);
+    const Geometry cases[] = {
+        {"Memo47", {4.0, 0.0, 99.0, 5.0}, "Arial Narrow", 10, true, Qt::black, Qt::AlignLeft},
+        {"Memo48", {4.0, 5.41, 86.91, 9.0}, "Arial", 20, true, navy, Qt::AlignLeft},
+        {"Memo184", {178.06, 0.0, 89.0, 5.0}, "Arial Narrow", 10, true, Qt::black, Qt::AlignRight},
+        {"Memo185", {168.06, 5.25, 99.0, 9.0}, "Arial", 20, true, navy, Qt::AlignRight},
+        {"Memo187", {4.0, 175.09, 64.0, 5.0}, "Arial", 8, false, Qt::black, Qt::AlignLeft},
+        {"Memo182", {202.06, 175.09, 65.0, 5.0}, "Arial", 8, false, Qt::black, Qt::AlignRight},
+    };
+    for (const Geometry& g : cases) {
+        SCOPED_TRACE(g.name);
+        const ReportObject& o = *tpl().findObject(QString::fromLatin1(g.name));
+        EXPECT_EQ(o.rect, g.rect);
+        EXPECT_EQ(o.fontFamily, g.font);
+        EXPECT_EQ(o.fontSize, g.size);
+        EXPECT_EQ(o.bold, g.bold);
+        EXPECT_EQ(o.colour, g.colour);
+        EXPECT_EQ(o.alignment & Qt::AlignHorizontal_Mask, g.align);
+        EXPECT_FALSE(o.fill.isValid());
+    }
+    EXPECT_EQ(tpl().findObject(u"Memo47")->text, "Balancete Empresarial");
+    EXPECT_EQ(tpl().findObject(u"Memo187")->text, "");
+    const ReportObject& l1 = *tpl().findObject(u"Line1");
+    const ReportObject& l2 = *tpl().findObject(u"Line2");
+    EXPECT_EQ(l1.kind, ObjectKind::Line);
+    EXPECT_EQ(l1.rect, QRectF(3.74, 5.21, 263.14, 0));
+    EXPECT_EQ(l2.rect, QRectF(4.0, 175.09, 263.06, 0));
+    // The footer reaches below the band but stays inside the printable area.
+    const ReportObject& stamp = *tpl().findObject(u"Memo182");
+    EXPECT_GT(stamp.rect.bottom(), tpl().band.bottom());
+    EXPECT_LE(stamp.rect.bottom(), tpl().printableArea().height());
+}
+
+struct Cell {
+    const char* name;
+    const char* text;
+    CellRole role;
+    double left, width;
+    int row;
+    const char* font;
+    double size;
+    bool bold, italic;
+    QColor colour;
+    Qt::Alignment align;
+    bool shaded;
+};
+
+TEST(ReportTemplate, SectionCellsTable) {
+    const QColor navy(0, 0, 128), purple(128, 0, 128), white(Qt::white);
+    const auto L = Qt::AlignLeft | Qt::AlignTop, R = Qt::AlignRight | Qt::AlignTop;
+    const Cell cases[] = {
+        {"Memo6", "Estoque", CellRole::Heading, 4.0, 45.0, 0, "Arial", 10, true, false, white,
+         Qt::AlignLeft | Qt::AlignVCenter, false},
+        {"Memo7", "Entradas", CellRole::Caption, 4.0, 18.0, 1, "Arial Narrow", 8, false, false, Qt::black, L,
+         false},
+        {"Memo220", "Moto", CellRole::Caption, 4.0, 18.0, 2, "Arial Narrow", 8, false, false, Qt::black, R,
+         true},
+        {"Memo222", "0,00", CellRole::Value, 22.0, 27.0, 2, "Arial Narrow", 8, false, false, Qt::black, R,
+         true},
+        {"Memo226", "0,00", CellRole::Value, 22.0, 27.0, 8, "Arial Narrow", 8, false, true, Qt::black, R,
+         true},
+        {"Memo26", "Total Geral", CellRole::Caption, 4.0, 18.0, 22, "Arial Narrow", 8, true, false, navy, L,
+         true},
+        {"Memo46", "0,00", CellRole::Value, 22.0, 27.0, 22, "Arial Narrow", 8, true, false, navy, R, true},
+        {"Memo49", "Inadimplência", CellRole::Heading, 4.0, 45.0, 25, "Arial", 10, true, false, white,
+         Qt::AlignLeft | Qt::AlignVCenter, false},
+        {"Memo64", "0,00", CellRole::Value, 22.0, 27.0, 32, "Arial Narrow", 8, false, false, Qt::black, R,
+         false},
+        {"Memo69", "Dif. Preços", CellRole::Caption, 56.76, 19.0, 4, "Arial Narrow", 8, true, true, Qt::black,
+         L, true},
+        {"L27", "0,00", CellRole::Value, 75.76, 26.0, 23, "Arial Narrow", 8, false, false, Qt::black, R,
+         false},
+        {"L26", "0,00", CellRole::Value, 75.76, 26.0, 27, "Arial Narrow", 8, true, false, navy, R, false},
+        {"Memo90", "Despesas (NÃO)", CellRole::Caption, 56.76, 19.0, 32, "Arial Narrow", 8, false, false,
+         Qt::black, L, false},
+        {"Memo102", "Primissórias", CellRole::Caption, 108.91, 20.0, 8, "Arial Narrow", 8, true, false,
+         Qt::black, L, true},
+        {"R23", "Total Geral", CellRole::Caption, 108.91, 20.0, 23, "Arial Narrow", 8, true, false, Qt::black,
+         L, false},
+        {"Memo119", "Movimento - Caixa/Banco", CellRole::Heading, 108.91, 45.0, 25, "Arial", 10, true, false,
+         white, Qt::AlignLeft | Qt::AlignVCenter, false},
+        {"C5", "Total Geral", CellRole::Caption, 108.91, 20.0, 28, "Arial Narrow", 8, true, false, Qt::black,
+         L, false},
+        {"Memo122", "Contas a Pagar", CellRole::Heading, 160.68, 50.0, 0, "Arial", 10, true, false, white,
+         Qt::AlignLeft | Qt::AlignVCenter, false},
+        {"Memo186", "", CellRole::Blank, 180.61, 10.0, 1, "Arial Narrow", 8, false, false, Qt::black, R,
+         false},
+        {"PF1", "Bicicleta", CellRole::Percent, 180.61, 10.0, 19, "Arial Narrow", 8, false, false, purple, R,
+         false},
+        {"F1", "0,00", CellRole::Value, 190.68, 20.0, 19, "Arial Narrow", 8, true, false, Qt::black, R,
+         false},
+        {"Memo193", "", CellRole::Blank, 180.61, 10.0, 26, "Arial Narrow", 8, true, false, purple, R, true},
+        {"PF12", "80 000", CellRole::Percent, 180.61, 10.0, 33, "Arial Narrow", 8, false, false, purple, R,
+         false},
+        {"Memo161", "Rend.Aplicações", CellRole::Caption, 217.26, 21.0, 11, "Arial Narrow", 8, false, true,
+         Qt::black, L, true},
+        {"S4", "0,00", CellRole::Value, 245.26, 22.0, 11, "Arial Narrow", 8, false, false, Qt::black, R,
+         true},
+        {"PS4", "0,00", CellRole::Percent, 238.26, 7.0, 11, "Arial Narrow", 6, false, false, purple,
+         Qt::AlignRight | Qt::AlignVCenter, true},
+        {"PS8", "0,00", CellRole::Percent, 238.26, 7.0, 19, "Arial Narrow", 6, true, false, purple,
+         Qt::AlignRight | Qt::AlignVCenter, true},
+        {"Memo236", "Endividamento (%)", CellRole::Caption, 217.26, 21.0, 4, "Arial Narrow", 8, false, false,
+         Qt::black, L, true},
+        {"Memo200", "Frete (-)", CellRole::Caption, 217.26, 21.0, 29, "Arial Narrow", 8, false, false,
+         Qt::black, R, true},
+        {"S23", "0,00", CellRole::Value, 245.26, 22.0, 30, "Arial Narrow", 8, true, false, Qt::black, R,
+         false},
+    };
+    for (const Cell& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportObject* o = tpl().findObject(QString::fromLatin1(c.name));
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->text, QString::fromUtf8(c.text));
+        EXPECT_EQ(o->role, c.role);
+        EXPECT_DOUBLE_EQ(o->rect.left(), c.left);
+        EXPECT_DOUBLE_EQ(o->rect.width(), c.width);
+        EXPECT_NEAR(o->rect.top(), 19.4 + 4 * c.row, 1e-9);
+        EXPECT_DOUBLE_EQ(o->rect.height(), 4.0);
+        EXPECT_EQ(o->fontFamily, c.font);
+        EXPECT_EQ(o->fontSize, c.size);
+        EXPECT_EQ(o->bold, c.bold);
+        EXPECT_EQ(o->italic, c.italic);
+        EXPECT_EQ(o->colour, c.colour);
+        EXPECT_EQ(o->alignment, c.align);
+        if (c.role == CellRole::Heading)
+            EXPECT_EQ(o->fill, QColor(128, 128, 128));
+        else
+            EXPECT_EQ(o->fill.isValid(), c.shaded);
+    }
+}
+
+// Rows alternate plain / light grey from each section heading down; all cells of a row
+// share the shading; body cells sit on the 4 mm grid and inside the band.
+TEST(ReportTemplate, GridAndShadingRule) {
+    const double groupLeft[] = {4.0, 56.76, 108.91, 160.68, 217.26};
+    const double groupRight[] = {49.0, 101.76, 153.91, 210.68, 267.26};
+    int shadedRows = 0;
+    for (int g = 0; g < 5; ++g) {
+        SCOPED_TRACE(g);
+        std::map<int, std::vector<const ReportObject*>> rows;
+        for (const ReportObject& o : tpl().objects) {
+            if (o.kind != ObjectKind::Text || o.role == CellRole::Title || o.role == CellRole::Stamp)
+                continue;
+            if (o.rect.left() < groupLeft[g] - 0.1 || o.rect.right() > groupRight[g] + 0.1) continue;
+            const double r = (o.rect.top() - 19.4) / 4.0;
+            ASSERT_NEAR(r, std::round(r), 0.3 / 4.0) << o.name.toStdString();
+            EXPECT_LE(o.rect.bottom(), tpl().band.bottom()) << o.name.toStdString();
+            rows[int(std::lround(r))].push_back(&o);
+        }
+        int index = -1;
+        int previous = -2;
+        for (const auto& [row, cells] : rows) {
+            const bool heading = cells.front()->role == CellRole::Heading;
+            if (heading) {
+                EXPECT_EQ(cells.size(), 1u);
+                index = 0;
+            } else {
+                EXPECT_EQ(row, previous + 1) << "a section has no gaps";
+                EXPECT_GE(index, 0);
+                const bool shaded = index % 2 == 1;
+                for (const ReportObject* c : cells)
+                    EXPECT_EQ(c->fill.isValid(), shaded) << c->name.toStdString();
+                shadedRows += shaded;
+                ++index;
+            }
+            previous = row;
+        }
+    }
+    EXPECT_GT(shadedRows, 60);
+}
+
+TEST(ReportTemplate, JsonRoundTripKeepsEverything) {
+    Report r = tpl();
+    r.exportFileName = QStringLiteral("Balancete - X 1-1-2020");
+    r.object(u"Memo48").text = QStringLiteral("Ação <&> \"x\"");
+    r.object(u"Memo48").colour = QColor(1, 2, 3);
+    const Report back = Report::fromJson(r.toJson());
+    ASSERT_EQ(back.objects.size(), r.objects.size());
+    EXPECT_EQ(back.exportFileName, r.exportFileName);
+    EXPECT_EQ(back.band, r.band);
+    for (std::size_t i = 0; i < r.objects.size(); ++i) {
+        const ReportObject &a = r.objects[i], &b = back.objects[i];
+        SCOPED_TRACE(a.name.toStdString());
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.role, b.role);
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.colour, b.colour);
+        EXPECT_EQ(a.fill.isValid(), b.fill.isValid());
+        if (a.fill.isValid()) EXPECT_EQ(a.fill, b.fill);
+        EXPECT_EQ(a.alignment, b.alignment);
+        EXPECT_EQ(a.bold, b.bold);
+        EXPECT_EQ(a.italic, b.italic);
+        EXPECT_EQ(a.fontFamily, b.fontFamily);
+        EXPECT_EQ(a.fontSize, b.fontSize);
+    }
+}
+
+TEST(ReportTemplate, MalformedFilesAreRefusedWithAMessage) {
+    const char* cases[] = {
+        "not json",
+        "[]",
+        R"({"format":"other","version":1})",
+        R"({"format":"sorvane-report","version":2})",
+        R"({"format":"sorvane-report","version":1,"page":{"paperWidth":297,"paperHeight":210,"marginLeft":10,"marginTop":10,"marginRight":10,"marginBottom":10},"band":{"left":0,"top":0,"width":1,"height":1}})",
+        R"({"format":"sorvane-report","version":1,"page":{"paperWidth":20,"paperHeight":210,"marginLeft":10,"marginTop":10,"marginRight":10,"marginBottom":10},"band":{"left":0,"top":0,"width":1,"height":1},"objects":[]})",
+        R"({"format":"sorvane-report","version":1,"page":{"paperWidth":297,"paperHeight":210,"marginLeft":10,"marginTop":10,"marginRight":10,"marginBottom":10},"band":{"left":0,"top":0,"width":1,"height":1},"objects":[{"name":"A","role":"value","left":0,"top":0,"width":1,"height":1,"size":8},{"name":"a","role":"value","left":0,"top":0,"width":1,"height":1,"size":8}]})",
+        R"({"format":"sorvane-report","version":1,"page":{"paperWidth":297,"paperHeight":210,"marginLeft":10,"marginTop":10,"marginRight":10,"marginBottom":10},"band":{"left":0,"top":0,"width":1,"height":1},"objects":[{"name":"A","role":"value","left":0,"top":0,"width":1,"height":1,"size":8,"colour":"notacolour"}]})",
+        R"({"format":"sorvane-report","version":1,"page":{"paperWidth":297,"paperHeight":210,"marginLeft":10,"marginTop":10,"marginRight":10,"marginBottom":10},"band":{"left":0,"top":0,"width":1,"height":1},"objects":[{"name":"A","role":"value","left":"x","top":0,"width":1,"height":1,"size":8}]})",
+    };
+    for (const char* json : cases) {
+        SCOPED_TRACE(json);
+        try {
+            Report::fromJson(QByteArray(json));
+            ADD_FAILURE() << "accepted";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Arquivo de relatório inválido")) << e.what();
+        }
+    }
+}
