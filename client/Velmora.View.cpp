@@ -1,0 +1,172 @@
+#include "client/Velmora.View.h"
+
+#include <limits>
+
+#include "client/RouteEncoding.h"
+#include "client/Velmora.DB.h"
+#include "platform/format/Text.h"
+
+namespace sorvane {
+
+EParamNotFound::EParamNotFound(std::string_view name)
+    : EMemTableError("Parâmetro '" + std::string(name) + "' não encontrado.") {}
+
+// ---- Parameters ----------------------------------------------------------------------------
+
+TParam& TParams::CreateParam(TParamDataType DataType, std::string Name, TFieldKind ParamType) {
+    FItems.push_back(std::make_unique<TParam>(std::move(Name), DataType, ParamType));
+    return *FItems.back();
+}
+
+TParam* TParams::FindParam(std::string_view Name) {
+    for (auto& p : FItems)
+        if (equalsIgnoringAsciiCase(p->Name(), Name)) return p.get();
+    return nullptr;
+}
+
+const TParam* TParams::FindParam(std::string_view Name) const {
+    return const_cast<TParams*>(this)->FindParam(Name);
+}
+
+TParam& TParams::ParamByName(std::string_view Name) {
+    if (TParam* p = FindParam(Name)) return *p;
+    throw EParamNotFound(Name);
+}
+
+const TParam& TParams::ParamByName(std::string_view Name) const {
+    return const_cast<TParams*>(this)->ParamByName(Name);
+}
+
+void TParams::Remove(std::string_view Name) {
+    std::erase_if(FItems, [&](const auto& p) { return equalsIgnoringAsciiCase(p->Name(), Name); });
+}
+
+// ---- View ----------------------------------------------------------------------------------
+
+void TVelmoraView::Clear() {
+    for (int i = 0; i < FParams.Count(); ++i) {
+        TParam& p = FParams.Items(i);
+        if (p.Name() != "route") p.Clear();
+    }
+}
+
+namespace {
+
+// Every occurrence of needle in text, found without regard to ASCII letter case, replaced by
+// value; the text inserted is not searched again.
+std::string replaceIgnoringCase(const std::string& text, std::string_view needle, std::string_view value) {
+    const std::string lowerText = asciiLower(text);
+    const std::string lowerNeedle = asciiLower(needle);
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = lowerText.find(lowerNeedle, from);
+        if (at == std::string::npos) break;
+        out.append(text, from, at - from);
+        out.append(value);
+        from = at + lowerNeedle.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+bool isBlank(std::string_view s) {
+    return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+std::string TVelmoraView::Route() const {
+    std::string route = FParams.ParamByName("route").AsString();
+    for (int i = 0; i < FParams.Count(); ++i) {
+        const TParam& p = FParams.Items(i);
+        if (p.IsNull() || p.Name().empty()) continue;
+        route = replaceIgnoringCase(route, ":" + p.Name(), encodeRouteValue(*p.Value()));
+    }
+    if (!isBlank(FQueryParams)) route += "?" + FQueryParams;
+    return route;
+}
+
+void TVelmoraView::Reload() {
+    // The route parameter is checked before anything is sent.
+    std::string route = Route();
+    if (!FConnection) throw EMemTableError("A visão não tem conexão com o serviço.");
+    if (!FConnection->Connected()) FConnection->setConnected(true);
+    TDB* db = FConnection->FDB();
+    if (!db) throw EMemTableError("A conexão com o serviço não tem camada de requisições.");
+    if (!active()) open();
+
+    bool disabled = false;
+    auto finish = [&] {
+        if (inserting()) cancel(); // a load that stops keeps only the rows posted before
+        first();
+        if (disabled) enableControls();
+    };
+    try {
+        std::unique_ptr<TResultSet> rs = TResultSet::CreateLoaded(*db);
+        rs->setModelName(FModelResponse);
+        if (rs->Get(route)) {
+            emptyTable();
+            const std::vector<std::string> names = rs->Attributes();
+            if (!names.empty()) {
+                disableControls();
+                disabled = true;
+                // Fields are resolved once; a member without a field stops the load here,
+                // where the first record would have stopped it.
+                std::vector<int> fields;
+                fields.reserve(names.size());
+                for (const std::string& name : names)
+                    fields.push_back(fieldIndex(name));
+                while (!rs->Eof()) {
+                    append();
+                    for (std::size_t i = 0; i < names.size(); ++i)
+                        storeValue(fields[i], rs->FieldByName(names[i]));
+                    post();
+                    rs->Next();
+                }
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// One record value into a field. JSON numbers are stored as numbers whatever the regional
+// decimal separator; everything else travels as text and is converted by the field's type.
+void TVelmoraView::storeValue(int field, const TValue& value) {
+    const json::Value v = value.AsJSON();
+    switch (v.type()) {
+    case json::Type::Number: {
+        const TFieldType type = fieldDef(field).type;
+        if (type == TFieldType::Float) {
+            setFloat(field, v.getDouble());
+            return;
+        }
+        if (type == TFieldType::Integer) {
+            const auto i = v.getInteger();
+            if (i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max()) {
+                setInteger(field, static_cast<int>(*i));
+                return;
+            }
+        }
+        setString(field, v.text());
+        return;
+    }
+    case json::Type::String:
+        setString(field, v.getString());
+        return;
+    case json::Type::Null:
+        setString(field, {});
+        return;
+    case json::Type::Boolean:
+        setString(field, v.text());
+        return;
+    default:
+        setString(field, value.AsString());
+        return; // raises for objects and arrays
+    }
+}
+
+} // namespace sorvane
