@@ -53,6 +53,9 @@ function(sorvane_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  # gtest_discover_tests hands only the first item of a list-valued ENVIRONMENT property to
+  # CTest; running each test (and the discovery) through "cmake -E env" sets all of them.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${SORVANE_TEST_ENV}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${SORVANE_TEST_ENV}"
     DISCOVERY_MODE PRE_TEST)
 endfunction()

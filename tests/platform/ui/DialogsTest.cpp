@@ -1,0 +1,141 @@
+// The message box / modal window facade observed through its recorder, the busy cursor guard,
+// and regional settings taken from a locale.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+
+#include <stdexcept>
+
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/SystemSettings.h"
+
+namespace sorvane::ui {
+namespace {
+
+TEST(Dialogs, MessagesAreRecordedInsteadOfBlocking) {
+    DialogRecorder recorder;
+    showInformation(nullptr, QStringLiteral("Loja não encontrada"), QStringLiteral("Aviso"));
+    showError(nullptr, QStringLiteral("Falha"));
+    ASSERT_EQ(recorder.calls().size(), 2u);
+    EXPECT_EQ(recorder.calls()[0].kind, DialogKind::Information);
+    EXPECT_EQ(recorder.calls()[0].title, QStringLiteral("Aviso"));
+    EXPECT_EQ(recorder.calls()[0].text, QStringLiteral("Loja não encontrada"));
+    EXPECT_EQ(recorder.calls()[1].kind, DialogKind::Error);
+    EXPECT_FALSE(recorder.calls()[1].title.isEmpty()); // falls back to the application's name
+    EXPECT_EQ(recorder.texts(DialogKind::Error), std::vector<QString>{QStringLiteral("Falha")});
+    recorder.clear();
+    EXPECT_TRUE(recorder.calls().empty());
+}
+
+TEST(Dialogs, QuestionsAndSaveDialogsTakeTheRecordersAnswers) {
+    DialogRecorder recorder;
+    recorder.questionAnswer = false;
+    EXPECT_FALSE(askYesNo(nullptr, QStringLiteral("Substituir?")));
+    recorder.questionAnswer = true;
+    EXPECT_TRUE(askYesNo(nullptr, QStringLiteral("Substituir?")));
+
+    EXPECT_TRUE(
+        askSaveFileName(nullptr, QStringLiteral("Exportar"), QStringLiteral("/tmp/a.pdf"), {}).isEmpty());
+    recorder.saveFileAnswer = QStringLiteral("/tmp/b.pdf");
+    EXPECT_EQ(askSaveFileName(nullptr, QStringLiteral("Exportar"), QStringLiteral("/tmp/a.pdf"), {}),
+              QStringLiteral("/tmp/b.pdf"));
+    ASSERT_EQ(recorder.calls().size(), 4u);
+    EXPECT_EQ(recorder.calls()[3].kind, DialogKind::SaveFile);
+    EXPECT_EQ(recorder.calls()[3].detail, QStringLiteral("/tmp/a.pdf"));
+}
+
+TEST(Dialogs, ModalDialogIsHandedToTheHandlerShownAndModal) {
+    DialogRecorder recorder;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmTeste"));
+    dialog.setWindowTitle(QStringLiteral("Detalhes"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("ok"));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    // Without a handler the dialog is rejected.
+    EXPECT_EQ(execModal(&dialog), int(QDialog::Rejected));
+
+    bool sawVisible = false;
+    recorder.onModal = [&](QDialog& d) {
+        sawVisible = d.isVisible() && d.isModal();
+        d.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        return d.result();
+    };
+    EXPECT_EQ(execModal(&dialog), int(QDialog::Accepted));
+    EXPECT_TRUE(sawVisible);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(recorder.calls().size(), 2u);
+    EXPECT_EQ(recorder.calls()[1].kind, DialogKind::Modal);
+    EXPECT_EQ(recorder.calls()[1].detail, QStringLiteral("frmTeste"));
+    EXPECT_EQ(recorder.calls()[1].className, QStringLiteral("QDialog"));
+    EXPECT_EQ(recorder.calls()[1].title, QStringLiteral("Detalhes"));
+
+    EXPECT_EQ(execModal(nullptr), int(QDialog::Rejected));
+}
+
+TEST(Dialogs, GuardedActionShowsTheErrorMessage) {
+    DialogRecorder recorder;
+    EXPECT_TRUE(runGuarded(nullptr, [] {}));
+    EXPECT_FALSE(runGuarded(nullptr, [] { throw std::runtime_error("Valor inv\xC3\xA1lido"); }));
+    EXPECT_FALSE(runGuarded(nullptr, [] { throw 42; }));
+    const auto errors = recorder.texts(DialogKind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], QStringLiteral("Valor inválido"));
+    EXPECT_EQ(errors[1], QStringLiteral("Erro inesperado."));
+}
+
+TEST(Dialogs, LatestRecorderWinsAndRemovesItselfWhenDestroyed) {
+    DialogRecorder outer;
+    {
+        DialogRecorder inner;
+        showInformation(nullptr, QStringLiteral("um"));
+        EXPECT_EQ(inner.calls().size(), 1u);
+    }
+    EXPECT_TRUE(outer.calls().empty());
+}
+
+TEST(BusyCursor, SetsAndRestoresTheCursorAlsoOnException) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        BusyCursor outer;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        try {
+            BusyCursor inner;
+            throw std::runtime_error("x");
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(SystemSettings, TakenFromTheLocale) {
+    const struct {
+        const char* locale;
+        const char* decimal;
+        const char* thousand;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"pt_BR", ",", ".", "dd/MM/yyyy", "hh:mm:ss"},
+        {"en_US", ".", ",", "MM/dd/yy", "hh:mm:ss"},
+        {"de_DE", ",", ".", "dd.MM.yy", "hh:mm:ss"},
+    };
+    for (const auto& c : cases) {
+        const RegionalSettings rs = regionalSettingsOf(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(rs.decimalSeparator, c.decimal) << c.locale;
+        EXPECT_EQ(rs.thousandSeparator, c.thousand) << c.locale;
+        EXPECT_EQ(rs.shortDateFormat, c.date) << c.locale;
+        EXPECT_EQ(rs.longTimeFormat, c.time) << c.locale;
+    }
+    const RegionalSettings br = regionalSettingsOf(QLocale(QStringLiteral("pt_BR")));
+    EXPECT_EQ(br, RegionalSettings::brazilian());
+}
+
+} // namespace
+} // namespace sorvane::ui
