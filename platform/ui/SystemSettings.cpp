@@ -34,7 +34,7 @@ Converted convertFormat(const QString& qtFormat, bool isDate) {
                 i += run;
                 continue;
             }
-            if (isDate && letter == u'M') count = 2; // month names become numbers
+            if (isDate && letter == u'M' && count > 2) count = 2; // month names become numbers
             if (isDate && letter == u'y') count = count <= 2 ? 2 : 4;
             if (!isDate) count = 2;
             if (haveField) {

@@ -123,7 +123,7 @@ TEST(SystemSettings, TakenFromTheLocale) {
         const char* time;
     } cases[] = {
         {"pt_BR", ",", ".", "dd/MM/yyyy", "hh:mm:ss"},
-        {"en_US", ".", ",", "MM/dd/yy", "hh:mm:ss"},
+        {"en_US", ".", ",", "M/d/yy", "hh:mm:ss"},
         {"de_DE", ",", ".", "dd.MM.yy", "hh:mm:ss"},
     };
     for (const auto& c : cases) {
