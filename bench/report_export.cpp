@@ -1,0 +1,96 @@
+// bench-deps: report Qt6::Widgets Qt6::PrintSupport
+// The balance report: preparing the page, opening the preview, and writing each export.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+
+#include "report/Exports.h"
+#include "report/FigureTable.h"
+#include "report/PreviewWindow.h"
+#include "report/PrintCommand.h"
+#include "report/Renderer.h"
+
+using namespace sorvane;
+using namespace sorvane::report;
+
+namespace {
+
+PrintInput sampleInput() {
+    PrintInput in;
+    in.settings = RegionalSettings::brazilian();
+    in.storeCode = QStringLiteral("CORVELO");
+    in.calculationDate = std::chrono::year(2019) / 9 / 19;
+    in.calculationStamp = QStringLiteral("Calculado em: 19/09/2019 08:15:00");
+    int k = 0;
+    for (const FigureSource& f : figureSources()) {
+        const bool negative = ++k % 5 == 0;
+        in.labels[f.label] = {QStringLiteral("%1%2.%3,%4")
+                                  .arg(negative ? "-" : "")
+                                  .arg(k)
+                                  .arg(k * 37 % 1000, 3, 10, QLatin1Char('0'))
+                                  .arg(k % 100, 2, 10, QLatin1Char('0')),
+                              negative ? QColor(Qt::red) : QColor(Qt::black)};
+    }
+    return in;
+}
+
+void BM_Prepare(benchmark::State& state) {
+    const PrintInput in = sampleInput();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(prepareReport(in));
+}
+BENCHMARK(BM_Prepare)->Unit(benchmark::kMillisecond);
+
+// From the click to a painted preview: prepare, build the window, show and paint it.
+void BM_OpenPreview(benchmark::State& state) {
+    const PrintInput in = sampleInput();
+    for (auto _ : state) {
+        TfrxPreviewForm form(prepareReport(in));
+        form.resize(1600, 900);
+        form.show();
+        form.previewWidget()->updatePreview();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(form.previewWidget()->pageCount());
+    }
+}
+BENCHMARK(BM_OpenPreview)->Unit(benchmark::kMillisecond);
+
+void BM_Export(benchmark::State& state) {
+    const auto format = ExportFormat(state.range(0));
+    const PrintInput in = sampleInput();
+    QTemporaryDir dir;
+    const QString path =
+        dir.filePath(QStringLiteral("out.") + QString::fromLatin1(exportFormatInfo(format).suffix));
+    for (auto _ : state) {
+        // Preparing is part of every export from the print button.
+        exportReport(prepareReport(in), format, path);
+    }
+    state.SetLabel(exportFormatInfo(format).suffix);
+}
+BENCHMARK(BM_Export)
+    ->Arg(int(ExportFormat::Pdf))
+    ->Arg(int(ExportFormat::Jpeg))
+    ->Arg(int(ExportFormat::Xlsx))
+    ->Arg(int(ExportFormat::Html))
+    ->Arg(int(ExportFormat::Xml))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RenderImage(benchmark::State& state) {
+    const Report r = prepareReport(sampleInput());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderImage(r, 150));
+}
+BENCHMARK(BM_RenderImage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
