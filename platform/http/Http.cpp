@@ -1,0 +1,408 @@
+#include "platform/http/Http.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sstream>
+
+namespace sorvane::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Move-only owners of the libcurl and OpenSSL handles of one request.
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct X509Deleter {
+    void operator()(X509* x) const { X509_free(x); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+using Certificate = std::unique_ptr<X509, X509Deleter>;
+
+std::mutex& hookMutex() {
+    static std::mutex m;
+    return m;
+}
+std::function<void()>& processHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void initGlobal() {
+    static const bool done = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)done;
+}
+
+// State shared with the transfer callbacks.
+struct Transfer {
+    Response* response = nullptr;
+    Clock::time_point lastActivity;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    bool outOfMemory = false;
+    std::vector<Certificate> extraCAs;
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    try {
+        auto& body = t->response->body;
+        if (body.capacity() < body.size() + n)
+            body.reserve(std::max(body.capacity() * 2, body.size() + n) + 64);
+        body.append(data, n);
+    } catch (const std::bad_alloc&) {
+        t->outOfMemory = true;
+        return 0;
+    }
+    t->lastActivity = Clock::now();
+    return n;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    t->lastActivity = Clock::now();
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    try {
+        if (line.starts_with("HTTP/")) {
+            // A new answer (after a redirect or an interim answer): keep only the last one's.
+            t->response->headers.clear();
+            t->response->body.clear();
+            return n;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) return n;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        Header h{std::string(line.substr(0, colon)), std::string(value)};
+        std::string lower = h.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (lower == "content-length") {
+            // Room for the announced body (and the JSON parser's padding), within reason:
+            // the length comes from the peer.
+            const long long announced = std::atoll(h.value.c_str());
+            if (announced > 0 && announced < (256LL << 20))
+                t->response->body.reserve(static_cast<std::size_t>(announced) + 64);
+        }
+        t->response->headers.push_back(std::move(h));
+    } catch (const std::bad_alloc&) {
+        t->outOfMemory = true;
+        return 0;
+    }
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dlnow != t->lastDown || ulnow != t->lastUp) {
+        t->lastDown = dlnow;
+        t->lastUp = ulnow;
+        t->lastActivity = Clock::now();
+    }
+    return 0;
+}
+
+// Adds the extra authority to the verification store libcurl built from the system's.
+CURLcode onSslContext(CURL*, void* sslctx, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
+    for (const auto& cert : t->extraCAs) {
+        if (X509_STORE_add_cert(store, cert.get()) != 1) ERR_clear_error(); // already present
+    }
+    return CURLE_OK;
+}
+
+bool readCertificates(const std::string& file, std::vector<Certificate>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string pem = ss.str();
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
+                                                  BIO_free);
+    if (!bio) return false;
+    while (X509* x = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+        out.emplace_back(x);
+    ERR_clear_error();
+    return !out.empty();
+}
+
+Failure failureOf(CURLcode code) {
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Failure::BadRequest;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return Failure::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+        return Failure::Timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return Failure::Tls;
+    default:
+        return Failure::Transport;
+    }
+}
+
+std::string describe(Failure f, CURLcode code, const char* detail) {
+    std::string why = detail && *detail ? detail : curl_easy_strerror(code);
+    switch (f) {
+    case Failure::BadRequest:
+        return "Endereço do serviço inválido: " + why;
+    case Failure::Connect:
+        return "Não foi possível conectar ao serviço: " + why;
+    case Failure::Timeout:
+        return "Tempo esgotado aguardando o serviço: " + why;
+    case Failure::Tls:
+        return "Conexão segura recusada (certificado do serviço não verificado): " + why;
+    default:
+        return "Falha na comunicação com o serviço: " + why;
+    }
+}
+
+} // namespace
+
+std::string_view methodName(Method method) {
+    switch (method) {
+    case Method::Get:
+        return "GET";
+    case Method::Post:
+        return "POST";
+    case Method::Patch:
+        return "PATCH";
+    case Method::Put:
+        return "PUT";
+    case Method::Delete:
+        return "DELETE";
+    case Method::Options:
+        return "OPTIONS";
+    }
+    return "GET";
+}
+
+bool statusAccepted(Method method, long status) {
+    if (status < 300) return true;
+    if (method != Method::Get) return false;
+    return (status >= 300 && status <= 307) || (status >= 400 && status <= 417) ||
+           (status >= 500 && status <= 505);
+}
+
+void setProgressHook(std::function<void()> hook) {
+    std::lock_guard lock(hookMutex());
+    processHook() = std::move(hook);
+}
+
+Response perform(const Request& request) {
+    initGlobal();
+    Response response;
+    Transfer transfer;
+    transfer.response = &response;
+
+    if (!request.caFile.empty() && !readCertificates(request.caFile, transfer.extraCAs)) {
+        response.failure = Failure::BadRequest;
+        response.message = "Não foi possível ler o arquivo de certificados " + request.caFile;
+        return response;
+    }
+
+    EasyHandle easy(curl_easy_init());
+    MultiHandle multi(curl_multi_init());
+    if (!easy || !multi) {
+        response.failure = Failure::Transport;
+        response.message = "Falha na comunicação com o serviço: sem memória para a requisição";
+        return response;
+    }
+    CURL* h = easy.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, request.maxRedirects);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, request.connectTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Sorvane");
+    if (!transfer.extraCAs.empty()) {
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &transfer);
+    }
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+
+    switch (request.method) {
+    case Method::Get:
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        break;
+    case Method::Post:
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        break;
+    default:
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, std::string(methodName(request.method)).c_str());
+        break;
+    }
+    if (request.method == Method::Get && request.body) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "GET");
+    if (request.body) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
+    } else if (request.method == Method::Post) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    }
+
+    HeaderList headers;
+    auto addHeader = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        if (next) {
+            (void)headers.release();
+            headers.reset(next);
+        }
+    };
+    addHeader("Expect:"); // no 100-continue round trip
+    for (const auto& hd : request.headers)
+        addHeader(hd.name + ": " + hd.value);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+    std::function<void()> hook = request.onProgress;
+    if (!hook) {
+        std::lock_guard lock(hookMutex());
+        hook = processHook();
+    }
+
+    curl_multi_add_handle(multi.get(), h);
+    const auto readTimeout = std::chrono::milliseconds(std::max(1L, request.readTimeoutMs));
+    transfer.lastActivity = Clock::now();
+    auto lastHook = Clock::now();
+    bool connected = false;
+    bool stalled = false;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+        if (!running) break;
+        const auto now = Clock::now();
+        if (!connected) {
+            // The read time-out runs from the moment the connection (and TLS) is up; before
+            // that the connect time-out applies.
+            curl_off_t connectTime = 0, appConnectTime = 0;
+            curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+            curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &appConnectTime);
+            const bool tls =
+                request.url.size() >= 8 &&
+                std::equal(request.url.begin(), request.url.begin() + 8, "https://",
+                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+            if (connectTime > 0 && (!tls || appConnectTime > 0)) {
+                connected = true;
+                transfer.lastActivity = now;
+            }
+        } else if (now - transfer.lastActivity > readTimeout) {
+            stalled = true;
+            break;
+        }
+        if (hook && now - lastHook >= std::chrono::milliseconds(30)) {
+            lastHook = now;
+            hook();
+        }
+        int waitMs = 25;
+        if (connected) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                readTimeout - (Clock::now() - transfer.lastActivity));
+            waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, 25));
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, waitMs, nullptr);
+    }
+
+    CURLcode code = CURLE_OK;
+    if (stalled) {
+        code = CURLE_OPERATION_TIMEDOUT;
+        std::snprintf(errorBuffer, sizeof errorBuffer, "nenhum dado recebido em %ld ms",
+                      request.readTimeoutMs);
+    } else {
+        int pending = 0;
+        bool found = false;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &pending)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+                code = msg->data.result;
+                found = true;
+            }
+        }
+        if (!found) code = CURLE_RECV_ERROR;
+    }
+    curl_multi_remove_handle(multi.get(), h);
+
+    char* effective = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        response.effectiveUrl = effective;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+
+    if (code != CURLE_OK) {
+        if (transfer.outOfMemory) {
+            response.failure = Failure::Transport;
+            response.message =
+                "Falha na comunicação com o serviço: resposta grande demais para a memória disponível";
+        } else {
+            response.failure = failureOf(code);
+            response.message = describe(response.failure, code, errorBuffer);
+        }
+        response.body.clear();
+        response.body.shrink_to_fit();
+        return response;
+    }
+    if (!statusAccepted(request.method, response.status)) {
+        response.failure = Failure::Status;
+        response.message = "O serviço respondeu com o status " + std::to_string(response.status);
+    }
+    return response;
+}
+
+} // namespace sorvane::http

@@ -1,0 +1,195 @@
+// The HTTPS transport against a real server on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/http/Http.h"
+#include "tests/support/TestServer.h"
+
+using namespace sorvane;
+using namespace std::chrono_literals;
+using sorvane::test::CannedAnswer;
+using sorvane::test::TestServer;
+
+namespace {
+
+http::Request requestTo(const TestServer& server, std::string target,
+                        http::Method method = http::Method::Get) {
+    http::Request r;
+    r.method = method;
+    r.url = server.origin() + target;
+    r.caFile = server.caFile().string();
+    r.connectTimeoutMs = 5000;
+    r.readTimeoutMs = 5000;
+    return r;
+}
+
+} // namespace
+
+TEST(HttpStatus, TheThirtyTwoStatusesGetTakesAsAnswers) {
+    int accepted = 0;
+    for (long s = 300; s < 600; ++s)
+        accepted += http::statusAccepted(http::Method::Get, s);
+    EXPECT_EQ(accepted, 32);
+    struct Case {
+        http::Method method;
+        long status;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {http::Method::Get, 200, true},      {http::Method::Get, 204, true},
+        {http::Method::Get, 300, true},      {http::Method::Get, 307, true},
+        {http::Method::Get, 308, false},     {http::Method::Get, 399, false},
+        {http::Method::Get, 400, true},      {http::Method::Get, 417, true},
+        {http::Method::Get, 418, false},     {http::Method::Get, 451, false},
+        {http::Method::Get, 500, true},      {http::Method::Get, 505, true},
+        {http::Method::Get, 506, false},     {http::Method::Post, 201, true},
+        {http::Method::Post, 300, false},    {http::Method::Delete, 404, false},
+        {http::Method::Options, 404, false}, {http::Method::Patch, 500, false},
+        {http::Method::Put, 299, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(http::statusAccepted(c.method, c.status), c.accepted)
+            << http::methodName(c.method) << " " << c.status;
+}
+
+TEST(HttpTransport, SendsPathHeadersAndBodyAsGiven) {
+    TestServer server;
+    server.answerOthers({200, R"({"ok":true})"});
+    auto r = requestTo(server, "/velmora/v2/ovedra//", http::Method::Get);
+    r.headers = {
+        {"Authorization", "Digest x"}, {"Content-Type", "application/json"}, {"Content-Encoding", "utf-8"}};
+    const auto answer = http::perform(r);
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"ok":true})");
+    const auto got = server.lastRequest();
+    EXPECT_EQ(got.method, "GET");
+    EXPECT_EQ(got.target, "/velmora/v2/ovedra//");
+    EXPECT_EQ(got.header("Authorization"), "Digest x");
+    EXPECT_EQ(got.header("Content-Type"), "application/json");
+    EXPECT_EQ(got.header("Content-Encoding"), "utf-8");
+    EXPECT_FALSE(got.header("Expect"));
+
+    const struct {
+        http::Method method;
+        const char* name;
+    } verbs[] = {{http::Method::Post, "POST"},
+                 {http::Method::Patch, "PATCH"},
+                 {http::Method::Put, "PUT"},
+                 {http::Method::Delete, "DELETE"},
+                 {http::Method::Options, "OPTIONS"}};
+    for (const auto& v : verbs) {
+        auto w = requestTo(server, "/rota?x=a%2Fb", v.method);
+        w.body = std::string(R"({"data":[]})");
+        const auto a = http::perform(w);
+        ASSERT_TRUE(a.ok()) << v.name << ": " << a.message;
+        const auto req = server.lastRequest();
+        EXPECT_EQ(req.method, v.name);
+        EXPECT_EQ(req.target, "/rota?x=a%2Fb");
+        if (v.method != http::Method::Options) // the test server reads no OPTIONS body
+            EXPECT_EQ(req.body, R"({"data":[]})") << v.name;
+    }
+}
+
+TEST(HttpTransport, GetKeepsToleratedStatusOtherVerbsFail) {
+    TestServer server;
+    server.answerOthers({404, R"({"success":false})"});
+    const auto get = http::perform(requestTo(server, "/x"));
+    EXPECT_TRUE(get.ok()) << get.message;
+    EXPECT_EQ(get.status, 404);
+    EXPECT_EQ(get.body, R"({"success":false})");
+
+    const auto del = http::perform(requestTo(server, "/x", http::Method::Delete));
+    EXPECT_EQ(del.failure, http::Failure::Status);
+    EXPECT_EQ(del.status, 404);
+    EXPECT_NE(del.message.find("404"), std::string::npos);
+
+    server.answerOthers({418, "teapot"});
+    EXPECT_EQ(http::perform(requestTo(server, "/x")).failure, http::Failure::Status);
+}
+
+TEST(HttpTransport, FollowsRedirects) {
+    TestServer server;
+    server.answer("/antigo", {302, "", "text/plain", {{"Location", "/meio"}}});
+    server.answer("/meio", {301, "", "text/plain", {{"Location", "/novo"}}});
+    server.answer("/novo", {200, R"({"fim":1})"});
+    const auto a = http::perform(requestTo(server, "/antigo"));
+    ASSERT_TRUE(a.ok()) << a.message;
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, R"({"fim":1})");
+    EXPECT_EQ(a.effectiveUrl, server.origin() + "/novo");
+    EXPECT_EQ(server.requestCount(), 3u);
+
+    // A redirect loop ends as a failure, not a hang.
+    server.answer("/laco", {302, "", "text/plain", {{"Location", "/laco"}}});
+    auto loop = requestTo(server, "/laco");
+    loop.maxRedirects = 3;
+    EXPECT_EQ(http::perform(loop).failure, http::Failure::Transport);
+}
+
+TEST(HttpTransport, StalledServerFailsAtTheReadTimeOut) {
+    TestServer server;
+    server.answerOthers({200, "{}", "application/json", {}, 10s});
+    auto r = requestTo(server, "/lento");
+    r.readTimeoutMs = 300;
+    int hookCalls = 0;
+    r.onProgress = [&] { ++hookCalls; };
+    const auto start = std::chrono::steady_clock::now();
+    const auto a = http::perform(r);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(a.failure, http::Failure::Timeout);
+    EXPECT_FALSE(a.message.empty());
+    EXPECT_LT(elapsed, 3s);
+    EXPECT_GT(hookCalls, 0);
+}
+
+TEST(HttpTransport, RefusesCertificatesItDoesNotTrust) {
+    TestServer stranger(TestServer::Options{.tls = true, .ownAuthority = true});
+    TestServer trusted;
+    stranger.answerOthers({200, "{}"});
+    // Trusting another authority, and trusting only the system store, both refuse it.
+    auto r = requestTo(stranger, "/");
+    r.caFile = trusted.caFile().string();
+    EXPECT_EQ(http::perform(r).failure, http::Failure::Tls);
+    r.caFile.clear();
+    EXPECT_EQ(http::perform(r).failure, http::Failure::Tls);
+    EXPECT_EQ(stranger.requestCount(), 0u);
+    // Its own authority is accepted.
+    r.caFile = stranger.caFile().string();
+    EXPECT_TRUE(http::perform(r).ok());
+}
+
+TEST(HttpTransport, ReportsUnreachableAndBadSetups) {
+    int closedPort = 0;
+    {
+        TestServer gone;
+        closedPort = gone.port();
+    }
+    http::Request r;
+    r.url = "https://127.0.0.1:" + std::to_string(closedPort) + "/";
+    r.connectTimeoutMs = 2000;
+    EXPECT_EQ(http::perform(r).failure, http::Failure::Connect);
+
+    r.url = "ftp://localhost/";
+    EXPECT_EQ(http::perform(r).failure, http::Failure::BadRequest);
+
+    TestServer server;
+    auto bad = requestTo(server, "/");
+    bad.caFile = "/nonexistent/ca.pem";
+    const auto a = http::perform(bad);
+    EXPECT_EQ(a.failure, http::Failure::BadRequest);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(HttpTransport, LongAnswerThatKeepsFlowingIsNotCut) {
+    // 8 MB in a slow trickle would exceed a short time-out in total, never in inactivity.
+    TestServer server;
+    std::string big(8 << 20, 'a');
+    server.answerOthers({200, big, "text/plain"});
+    auto r = requestTo(server, "/grande");
+    r.readTimeoutMs = 200;
+    const auto a = http::perform(r);
+    ASSERT_TRUE(a.ok()) << a.message;
+    EXPECT_EQ(a.body.size(), big.size());
+}

@@ -1,0 +1,230 @@
+#include "tests/support/TestServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/crypto/Certificates.h"
+
+namespace sorvane::test {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// The shared authority and its server certificate, made once per test program.
+struct CertificateFiles {
+    TempDir dir{"sorvane-certs"};
+    std::filesystem::path ca, cert, key;
+    explicit CertificateFiles(const CertificateSet& set) {
+        writeCertificates(set, dir.path());
+        ca = dir.path() / "ca.pem";
+        cert = dir.path() / "server.pem";
+        key = dir.path() / "server-key.pem";
+    }
+};
+
+const CertificateFiles& sharedCertificates() {
+    static const CertificateFiles files(makeCertificates({"localhost", "127.0.0.1"}));
+    return files;
+}
+
+} // namespace
+
+std::optional<std::string> CapturedRequest::header(std::string_view name) const {
+    for (const auto& [k, v] : headers) {
+        if (equalsIgnoringCase(k, name)) return v;
+    }
+    return std::nullopt;
+}
+
+struct TestServer::Impl {
+    Options options;
+    std::unique_ptr<CertificateFiles> ownCertificates;
+    std::filesystem::path caFile;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    std::map<std::string, CannedAnswer> answers;
+    CannedAnswer others{404, "", "application/json", {}, std::chrono::milliseconds(0)};
+    std::function<CannedAnswer(const CapturedRequest&)> handler;
+    std::vector<CapturedRequest> captured;
+
+    void serve(const httplib::Request& req, httplib::Response& res) {
+        CapturedRequest cap;
+        cap.method = req.method;
+        cap.target = req.target;
+        for (const auto& [k, v] : req.headers) {
+            // cpp-httplib adds these itself; they were not sent by the client.
+            if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+            cap.headers.emplace_back(k, v);
+        }
+        cap.body = req.body;
+        CannedAnswer answer;
+        std::function<CannedAnswer(const CapturedRequest&)> h;
+        {
+            std::lock_guard lock(mutex);
+            captured.push_back(cap);
+            h = handler;
+            if (!h) {
+                auto it = answers.find(req.target);
+                answer = it != answers.end() ? it->second : others;
+            }
+        }
+        if (h) answer = h(cap);
+        if (answer.delay.count() > 0) {
+            std::unique_lock lock(mutex);
+            stopping.wait_for(lock, answer.delay, [this] { return stopped; });
+        }
+        res.status = answer.status;
+        for (const auto& [k, v] : answer.headers)
+            res.set_header(k, v);
+        res.set_content(answer.body, answer.contentType.c_str());
+    }
+};
+
+TestServer::TestServer() : TestServer(Options{}) {}
+
+TestServer::TestServer(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    if (options.tls) {
+        const CertificateFiles* files = &sharedCertificates();
+        if (options.ownAuthority) {
+            impl_->ownCertificates =
+                std::make_unique<CertificateFiles>(makeCertificates({"localhost", "127.0.0.1"}));
+            files = impl_->ownCertificates.get();
+        }
+        impl_->caFile = files->ca;
+        impl_->server = std::make_unique<httplib::SSLServer>(files->cert.c_str(), files->key.c_str());
+    } else {
+        impl_->caFile = sharedCertificates().ca;
+        impl_->server = std::make_unique<httplib::Server>();
+    }
+    auto* impl = impl_.get();
+    auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
+    impl_->server->Get(".*", serve);
+    impl_->server->Post(".*", serve);
+    impl_->server->Put(".*", serve);
+    impl_->server->Patch(".*", serve);
+    impl_->server->Delete(".*", serve);
+    impl_->server->Options(".*", serve);
+    impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("test server: cannot bind a loopback port");
+    impl_->thread = std::thread([impl] { impl->server->listen_after_bind(); });
+    // stop() only reaches a server whose accept loop runs: wait for it.
+    for (int i = 0; i < 5000 && !impl_->server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestServer::~TestServer() {
+    stop();
+}
+
+void TestServer::stop() {
+    if (!impl_ || !impl_->server) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopped = true;
+    }
+    impl_->stopping.notify_all();
+    impl_->server->stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->server.reset();
+}
+
+int TestServer::port() const {
+    return impl_->port;
+}
+
+std::string TestServer::origin() const {
+    return std::string(impl_->options.tls ? "https" : "http") + "://localhost:" + std::to_string(impl_->port);
+}
+
+const std::filesystem::path& TestServer::caFile() const {
+    return impl_->caFile;
+}
+
+void TestServer::answer(std::string target, CannedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->answers[std::move(target)] = std::move(answer);
+}
+
+void TestServer::answerOthers(CannedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->others = std::move(answer);
+}
+
+void TestServer::handle(std::function<CannedAnswer(const CapturedRequest&)> handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->handler = std::move(handler);
+}
+
+std::vector<CapturedRequest> TestServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->captured;
+}
+
+std::size_t TestServer::requestCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->captured.size();
+}
+
+CapturedRequest TestServer::lastRequest() const {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->captured.empty()) throw std::logic_error("test server: no request received");
+    return impl_->captured.back();
+}
+
+void TestServer::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->captured.clear();
+}
+
+TempDir::TempDir(std::string_view prefix) {
+    std::random_device rd;
+    std::mt19937_64 gen(rd());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / (std::string(prefix) + "-" + std::to_string(gen() % 1000000000ULL));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temp dir");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path sharedDir() {
+    if (const char* env = std::getenv("SORVANE_SHARED_DIR"); env && *env) return env;
+#ifdef SORVANE_SOURCE_DIR_DEFAULT
+    return std::filesystem::path(SORVANE_SOURCE_DIR_DEFAULT) / ".." / "shared";
+#else
+    return std::filesystem::current_path() / ".." / "shared";
+#endif
+}
+
+} // namespace sorvane::test
