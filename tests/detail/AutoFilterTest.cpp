@@ -1,0 +1,173 @@
+// The AutoFilter's operators, conditions, value checks and the description in words.
+#include <gtest/gtest.h>
+
+#include "detail/AutoFilter.h"
+#include "platform/format/RegionalSettings.h"
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono;
+
+class AutoFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override { installRegionalSettings(RegionalSettings::brazilian()); }
+};
+
+TEST_F(AutoFilterTest, OperatorTableInCodeOrder) {
+    struct Row {
+        DetailMenu menu;
+        const char* caption;
+        const char* label;
+        FilterInputs inputs;
+    };
+    using M = DetailMenu;
+    using In = FilterInputs;
+    const std::vector<Row> expected{
+        {M::Numero, "É Igual a...", "É Igual a...", In::Edit1},
+        {M::Numero, "É Diferente de ...", "É Diferente de ...", In::Edit1},
+        {M::Numero, "É Maior do que...", "É Maior do que", In::Edit1},
+        {M::Numero, "É Maior ou Igual a...", "É Maior ou Igual a", In::Edit1},
+        {M::Numero, "É Menor do que...", "É Menor do que", In::Edit1},
+        {M::Numero, "É Menor ou Igual a...", "É Menor ou Igual a", In::Edit1},
+        {M::Numero, "Está entre...", "Está entre", In::Edit2Edit3},
+        {M::Data, "É Igual a...", "É Igual a", In::Data1},
+        {M::Data, "Antes de ...", "Antes de", In::Data1},
+        {M::Data, "Depois de...", "Depois de", In::Data1},
+        {M::Data, "Está entre...", "Está entre", In::Data1Data2},
+        {M::String, "É Igual a...", "É Igual", In::Edit1},
+        {M::String, "É Diferente de...", "É Diferente de", In::Edit1},
+        {M::String, "Começa com...", "Começa com", In::Edit1},
+        {M::String, "Termina com...", "Termina com", In::Edit1},
+        {M::String, "Contém...", "Contém", In::Edit1},
+        {M::String, "Não Contém...", "Não contém", In::Edit1},
+    };
+    ASSERT_EQ(filterOperators().size(), expected.size());
+    for (int code = 0; code < static_cast<int>(expected.size()); ++code) {
+        const FilterOperator& op = filterOperator(code);
+        const Row& e = expected[static_cast<std::size_t>(code)];
+        SCOPED_TRACE(code);
+        EXPECT_EQ(op.code, code);
+        EXPECT_EQ(op.menu, e.menu);
+        EXPECT_EQ(op.caption, e.caption);
+        EXPECT_EQ(op.label, e.label);
+        EXPECT_EQ(op.inputs, e.inputs);
+    }
+    EXPECT_THROW(filterOperator(17), std::out_of_range);
+    EXPECT_THROW(filterOperator(-1), std::out_of_range);
+}
+
+TEST_F(AutoFilterTest, ConditionsAsWritten) {
+    FilterInput in;
+    in.v = "100";
+    in.a = "10";
+    in.b = "20,5";
+    in.d1 = 2019y / September / 1;
+    in.d2 = 2019y / September / 30;
+    const std::vector<std::pair<int, std::string>> cases{
+        {0, "(Valor=100)"},
+        {1, "(Valor<>100)"},
+        {2, "(Valor>100)"},
+        {3, "(Valor>=100)"},
+        {4, "(Valor<100)"},
+        {5, "(Valor<=100)"},
+        {6, "(Valor between 10 and 20,5)"},
+        {7, "(Valor = '01/09/2019')"},
+        {8, "(Valor < '01/09/2019')"},
+        {9, "(Valor > '01/09/2019')"},
+        {10, "(Valor between '01/09/2019' and '30/09/2019')"},
+        {11, "(Valor = '100')"},
+        {12, "(Valor <> '100')"},
+        {13, "(Valor like '100%')"},
+        {14, "(Valor like '%100')"},
+        {15, "(Valor like '%100%')"},
+        {16, "(Valor not like '%100%')"},
+    };
+    for (const auto& [code, condition] : cases)
+        EXPECT_EQ(buildCondition(code, "Valor", in), condition) << code;
+}
+
+TEST_F(AutoFilterTest, TextValuesAreQuotedWithQuotesDoubled) {
+    FilterInput in;
+    in.v = "O'HARA";
+    EXPECT_EQ(buildCondition(11, "Cliente", in), "(Cliente = 'O''HARA')");
+    in.v = "'";
+    EXPECT_EQ(buildCondition(15, "Nome", in), "(Nome like '%''%')");
+    in.v = "";
+    EXPECT_EQ(buildCondition(11, "Nome", in), "(Nome = '')");
+    EXPECT_EQ(quoteFilterValue("a''b"), "'a''''b'");
+}
+
+TEST_F(AutoFilterTest, ConditionsPileUpJoinedByAnd) {
+    EXPECT_EQ(appendCondition("", "(Valor>100)"), "(Valor>100)");
+    EXPECT_EQ(appendCondition("(Valor>100)", "(Nome like '%AB%')"), "(Valor>100) and (Nome like '%AB%')");
+}
+
+TEST_F(AutoFilterTest, ValuesThatCannotMakeACondition) {
+    struct Case {
+        int code;
+        std::string v, a, b;
+        bool ok;
+    };
+    const std::vector<Case> cases{
+        {2, "100", "", "", true},    {2, "-1,5", "", "", true},     {2, "1.5", "", "", true},
+        {2, "", "", "", false},      {2, "  ", "", "", false},      {2, "ABC", "", "", false},
+        {0, "1,2,3", "", "", false}, {5, "10 OR 1", "", "", false}, {6, "", "1", "2", true},
+        {6, "1", "", "", false},     {6, "1", "X", "", false},      {6, "", "1", "2,5", true},
+        {11, "", "", "", true},      {15, "", "", "", true},        {16, "A'B", "", "", true},
+    };
+    for (const Case& c : cases) {
+        FilterInput in;
+        in.v = c.v;
+        in.a = c.a;
+        in.b = c.b;
+        in.d1 = in.d2 = 2019y / September / 1;
+        const auto problem = checkFilterInput(c.code, "Valor", in);
+        EXPECT_EQ(!problem.has_value(), c.ok) << c.code << " '" << c.v << "' '" << c.a << "' '" << c.b << "'";
+        if (problem) EXPECT_NE(problem->find("Valor"), std::string::npos) << *problem;
+    }
+    FilterInput bad;
+    bad.d1 = 2019y / February / 30;
+    bad.d2 = 2019y / March / 1;
+    EXPECT_TRUE(checkFilterInput(10, "Data", bad).has_value());
+}
+
+TEST_F(AutoFilterTest, DescriptionInWords) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"(Valor>100)", "(Valor é maior que 100)"},
+        {"(Valor>=100) and (Nome like 'AB%')",
+         "(Valor é maior ou igual a 100)  e  (Nome  começa ou termina  'AB%')"},
+        {"(Valor<>1)", "(Valor é diferente de 1)"},
+        {"(Valor<=1)", "(Valor é menor ou Igual a 1)"},
+        {"(Valor<1)", "(Valor é menor do que1)"},
+        {"(Valor=1)", "(Valor é igual a 1)"},
+        {"(Valor between 1 and 2)", "(Valor  está entre  1  e  2)"},
+        {"(Nome not like '%X%')", "(Nome  não comça nem termina  '%X%')"},
+        {"(Nome NOT LIKE '%X%')", "(Nome  não comça nem termina  '%X%')"},
+        {"(Cor = 'A') Or (Fornecedor = 'B')", "(Cor  é igual a  'A')  ou  (Fornecedor  é igual a  'B')"},
+        // Quoted values stay as they are, operators and doubled quotes inside included.
+        {"(Cliente = 'O''HARA and X>1')", "(Cliente  é igual a  'O''HARA and X>1')"},
+        {"(Nome = 'CORDA')", "(Nome  é igual a  'CORDA')"},
+        // Operator words only as whole words, never inside names.
+        {"(Ordem=1) and (Andar=2) and (Likes=3)",
+         "(Ordem é igual a 1)  e  (Andar é igual a 2)  e  (Likes é igual a 3)"},
+        {"(Data between '01/09/2019' and '30/09/2019')", "(Data  está entre  '01/09/2019'  e  '30/09/2019')"},
+        {"", ""},
+        // An unclosed quote runs to the end unchanged.
+        {"(Nome = 'AB and", "(Nome  é igual a  'AB and"},
+    };
+    for (const auto& [expression, words] : cases)
+        EXPECT_EQ(describeFilter(expression), words) << expression;
+}
+
+TEST_F(AutoFilterTest, CaptionTurnsOnlyPlainLettersIntoCapitals) {
+    EXPECT_EQ(filterCaption("(Valor>100)"), "FILTRO: (VALOR é MAIOR QUE 100)");
+    EXPECT_EQ(filterCaption("(Valor>=100) and (Nome like 'AB%')"),
+              "FILTRO: (VALOR é MAIOR OU IGUAL A 100)  E  (NOME  COMEçA OU TERMINA  'AB%')");
+    EXPECT_EQ(filterCaption("(Valor>100) and (Nome like '%AB%')"),
+              "FILTRO: (VALOR é MAIOR QUE 100)  E  (NOME  COMEçA OU TERMINA  '%AB%')");
+    EXPECT_EQ(filterCaption("(Fornecedor = 'CORDA')"), "FILTRO: (FORNECEDOR  é IGUAL A  'CORDA')");
+}
+
+} // namespace
+} // namespace sorvane
