@@ -84,6 +84,8 @@ HostWindow::HostWindow(const PluginExports& plugin) : plugin_(plugin) {
     list_->setObjectName(QStringLiteral("modules"));
     list_->setHeaderLabels({QStringLiteral("Módulo"), QStringLiteral("Ícone")});
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     auto* categoryItem = new QTreeWidgetItem(list_, {category_, QString::number(categoryIcon)});
     auto* pluginItem = new QTreeWidgetItem(categoryItem, {description_, QString::number(icon)});
     pluginItem->setToolTip(0, QStringLiteral("Duplo clique para abrir"));
@@ -96,7 +98,7 @@ HostWindow::HostWindow(const PluginExports& plugin) : plugin_(plugin) {
     dock->setWidget(list_);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
-    resizeDocks({dock}, {170}, Qt::Horizontal);
+    resizeDocks({dock}, {220}, Qt::Horizontal);
 
     QMenu* modules = menuBar()->addMenu(QStringLiteral("&Módulos"));
     QMenu* categoryMenu = modules->addMenu(QStringLiteral("%1 (ícone %2)").arg(category_).arg(categoryIcon));
