@@ -1,13 +1,22 @@
 #include "dashboard/UPrincipal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <optional>
+
 #include "dashboard/Background.h"
+#include "detail/UClique.h"
 #include "platform/format/Text.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Window.h"
+#include "report/PrintCommand.h"
 #include "shell/Config.h"
 #include "shell/HostCalls.h"
 #include "shell/PluginState.h"
@@ -106,7 +115,16 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+TFormPrincipal::TFormPrincipal(QWidget* parent)
+    : QWidget(parent), rvBalancete(balanceFieldDefs()), rvBalancete2(balanceFieldDefs()) {
+    // The two balance views: open and empty, on the window's connection, with the balance
+    // route template and the date parameter replaced before every load.
+    for (TVelmoraView* view : {&rvBalancete, &rvBalancete2}) {
+        view->setConnection(&Connection);
+        view->Params().CreateParam(TParamDataType::WideString, "route").setAsString("balancete/:data");
+        view->Params().CreateParam(TParamDataType::String, "data").setAsString("2018-10-01");
+    }
+
     setObjectName(QStringLiteral("FormPrincipal"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (!parent) setWindowFlag(Qt::FramelessWindowHint);
@@ -132,6 +150,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
         parent->installEventFilter(this);
         win::fitToParent(this);
     }
+    connectPanelLinks();
     FormCreate();
     show(); // visible as soon as it exists, so the first refresh's wait label can be seen
 }
@@ -176,8 +195,10 @@ void TFormPrincipal::buildTopBar() {
     bar->addWidget(Label141);
 
     connect(btn, &QToolButton::clicked, this, [this] { btnClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { ui::runGuarded(this, [this] { dataUpdate(); }); });
+            [this] { ui::runGuarded(this, [this] { SpeedButton2Click(); }); });
 }
 
 void TFormPrincipal::buildSideBar() {
@@ -194,7 +215,6 @@ void TFormPrincipal::buildSideBar() {
     Dt2Check = new QCheckBox(Panel1);
     Dt2Check->setObjectName(QStringLiteral("Dt2Check"));
     Dt2Check->setToolTip(QStringLiteral("Comparar com esta data"));
-    Dt2Check->setStyleSheet(QStringLiteral("background: transparent;"));
 
     QStringList captions;
     for (const Store& s : stores())
@@ -220,6 +240,13 @@ void TFormPrincipal::buildSideBar() {
     side->addSpacing(8);
     side->addWidget(eLojas);
     side->addStretch(1);
+
+    connect(Dt1, &QDateEdit::dateChanged, this, [this] { ui::runGuarded(this, [this] { Dt1Change(); }); });
+    Dt1->installEventFilter(this); // focus leaving the picker: Dt1Exit
+    connect(Dt2, &QDateEdit::dateChanged, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
+    connect(Dt2Check, &QCheckBox::toggled, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
+    connect(eLojas, &TRadioGroup::itemClicked, this,
+            [this] { ui::runGuarded(this, [this] { eLojasClick(); }); });
 }
 
 void TFormPrincipal::buildFigurePanel() {
@@ -238,7 +265,7 @@ void TFormPrincipal::buildFigurePanel() {
     SCContent->setPalette(white);
     SCContent->setAutoFillBackground(true);
     SCContent->setFont(QFont(QStringLiteral("Calibri"), 10));
-    SCContent->resize(1150, 625); // the five columns of sections
+    panel = buildPanel(SCContent); // pictures and labels of the five columns
     SC->setWidget(SCContent);
     SC->viewport()->setPalette(white);
     SC->viewport()->setAutoFillBackground(true);
@@ -257,6 +284,8 @@ void TFormPrincipal::getConfig() {
     state.serviceHost = config.serviceHost;
     state.currentStoreKey = config.currentStoreKey;
     serviceUrl = composeServiceUrl(state.serviceHost, servicePortSetting());
+    Connection.setURL(serviceUrl);
+    Connection.setConnected(true);
 }
 
 int TFormPrincipal::storeIndexOf(const std::string& key) const {
@@ -265,7 +294,305 @@ int TFormPrincipal::storeIndexOf(const std::string& key) const {
     return -1;
 }
 
-void TFormPrincipal::dataUpdate() {}
+// ---- refresh cycle -------------------------------------------------------------------------
+
+void TFormPrincipal::showWait(const QString& text) {
+    lblAguarde->setText(text);
+    lblAguarde->show();
+    if (QLayout* bar = Panel4->layout()) bar->activate();
+    lblAguarde->repaint(); // the request that follows blocks the event loop
+}
+
+void TFormPrincipal::hideWait() {
+    lblAguarde->hide();
+    lblAguarde->repaint();
+}
+
+std::string TFormPrincipal::storeFilterText(int position) {
+    const std::string code = storeCodeAt(position);
+    if (code.empty()) return {};
+    std::string quoted;
+    for (char c : code) {
+        quoted += c;
+        if (c == '\'') quoted += '\'';
+    }
+    return "cd = '" + quoted + "'";
+}
+
+void TFormPrincipal::getFilter(TVelmoraView& xTable) {
+    const std::string text = storeFilterText(eLojas->itemIndex());
+    xTable.setFiltered(false);
+    xTable.setFilter(text);
+    xTable.setFiltered(true);
+    xTable.first();
+}
+
+void TFormPrincipal::getData(Date fDate, TVelmoraView& xTable) {
+    xTable.emptyTable();
+    xTable.Clear();
+    xTable.Params().ParamByName("route").setAsString("balancete/:data");
+    xTable.Params().ParamByName("data").setAsString(formatRouteDate(fDate));
+    xTable.Reload();
+    getFilter(xTable);
+}
+
+void TFormPrincipal::dataUpdate() {
+    showWait(QStringLiteral("Aguarde... Atualizando Dados..."));
+    // Runs when the refresh ends, also by an error: cursor back, wait label hidden, before
+    // the error reaches its message box.
+    struct WaitGuard {
+        TFormPrincipal* form;
+        ~WaitGuard() { form->hideWait(); }
+    } wait{this};
+    const ui::BusyCursor busy;
+    getData(calculationDate(), rvBalancete);
+    if (comparing()) getData(comparisonDate(), rvBalancete2);
+    fillPanel();
+}
+
+void TFormPrincipal::Dt1Change() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt1Exit() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt2Change() {
+    dataUpdate();
+}
+
+void TFormPrincipal::SpeedButton2Click() {
+    dataUpdate();
+}
+
+void TFormPrincipal::eLojasClick() {
+    const int position = eLojas->itemIndex();
+    if (position >= 0 && position < int(storeKeys.size()))
+        pluginState().currentStoreKey = storeKeys[std::size_t(position)];
+    getFilter(rvBalancete);
+    if (comparing()) getFilter(rvBalancete2);
+    fillPanel();
+}
+
+// ---- panel ---------------------------------------------------------------------------------
+
+PanelFigures TFormPrincipal::panelFigures() const {
+    const bool cmp = comparing();
+    return computePanelFigures(currentBalanceValues(rvBalancete),
+                               cmp ? currentBalanceValues(rvBalancete2) : BalanceValues{}, cmp);
+}
+
+std::string TFormPrincipal::figureText(std::string_view field, bool comparing) const {
+    double value = currentBalanceValues(rvBalancete).number(field);
+    if (comparing) value -= currentBalanceValues(rvBalancete2).number(field);
+    return sorvane::figureText(value);
+}
+
+void TFormPrincipal::Limpe() {
+    static const QString zero = QStringLiteral("0,00");
+    for (TFigureLabel* l : findChildren<TFigureLabel*>())
+        if (l->tag() == kTagFigure) l->setCaption(zero);
+}
+
+void TFormPrincipal::LimpePerc() {
+    for (TFigureLabel* l : panel.percentages)
+        l->setCaption(QString());
+}
+
+void TFormPrincipal::colourFigures() {
+    static const QColor red = toQColor(kRed);
+    static const QColor black = toQColor(kBlack);
+    for (TFigureLabel* l : findChildren<TFigureLabel*>())
+        if (l->tag() == kTagFigure) l->setFontColour(l->text().contains(QLatin1Char('-')) ? red : black);
+}
+
+void TFormPrincipal::fillPanel() {
+    // Everything is worked out first, so a record that cannot be read leaves the panel as it
+    // was instead of half filled.
+    const bool cmp = comparing();
+    const PanelFigures figures = panelFigures();
+    Limpe();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // paint the cleared panel
+    for (std::size_t i = 0; i < figures.figures.size(); ++i)
+        panel.figures[i]->setCaption(QString::fromStdString(figures.figures[i].text));
+    if (cmp) {
+        LimpePerc();
+    } else {
+        for (std::size_t i = 0; i < figures.percentages.size(); ++i)
+            panel.percentages[i]->setCaption(QString::fromStdString(figures.percentages[i].text));
+    }
+    Label141->setText(QString::fromStdString(figures.stamp));
+    colourFigures();
+}
+
+TFigureLabel* TFormPrincipal::figureLabel(std::string_view name) const {
+    const QString n = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    for (TFigureLabel* l : panel.figures)
+        if (l->objectName() == n) return l;
+    for (TFigureLabel* l : panel.percentages)
+        if (l->objectName() == n) return l;
+    return nullptr;
+}
+
+// ---- print ---------------------------------------------------------------------------------
+
+void TFormPrincipal::SpeedButton1Click() {
+    report::PrintInput input;
+    auto take = [&](TFigureLabel* l) {
+        input.labels[l->objectName().toStdString()] = report::LabelFigure{l->text(), l->fontColour()};
+    };
+    for (TFigureLabel* l : panel.figures)
+        take(l);
+    for (TFigureLabel* l : panel.percentages)
+        take(l);
+    input.calculationStamp = Label141->text();
+    input.storeCode = QString::fromStdString(currentBalanceValues(rvBalancete).cd);
+    input.calculationDate = calculationDate();
+    input.comparisonDate = comparisonDate();
+    input.comparative = comparing();
+    input.settings = regionalSettings();
+    report::SpeedButton1Click(input, this);
+}
+
+// ---- drill-down openers --------------------------------------------------------------------
+
+std::pair<std::string, std::string> TFormPrincipal::detailPeriod(Date calculation, Date comparison,
+                                                                 bool comparing) {
+    std::string first;
+    if (comparing)
+        first = formatRouteDate(addDays(comparison, 1));
+    else
+        first = std::to_string(int(calculation.year())) + "-" +
+                std::to_string(unsigned(calculation.month())) + "-01";
+    return {first, formatRouteDate(calculation)};
+}
+
+void TFormPrincipal::openDetail(const std::string& kind) {
+    const Date calculation = calculationDate();
+    const int w = width();
+    const int h = height();
+    showWait(QStringLiteral("Aguarde..."));
+    std::optional<ui::BusyCursor> busy(std::in_place);
+
+    auto* form = new TfrmLocalizarPedido(); // no owner: it frees itself once closed
+    form->setWindowTitle(QString::fromStdString(kind));
+    // Rounded to the nearest pixel, ties to the even one.
+    form->resize(int(std::nearbyint(0.95 * w)), int(std::nearbyint(0.95 * h)));
+    const auto [date1, date2] = detailPeriod(calculation, comparisonDate(), comparing());
+    try {
+        form->GetData(kind, asciiLower(pluginState().currentStoreKey), date1, date2, Connection);
+    } catch (...) {
+        hideWait();
+        busy.reset();
+        delete form;
+        throw;
+    }
+    hideWait();
+    busy.reset();
+    ui::execModal(form);
+}
+
+void TFormPrincipal::Label3Click() {
+    openDetail("BalEntradas");
+}
+void TFormPrincipal::Label5Click() {
+    openDetail("BalAjustes");
+}
+void TFormPrincipal::Label7Click() {
+    openDetail("BalDevolucoes");
+}
+void TFormPrincipal::Label6Click() {
+    openDetail("BalVendas");
+}
+void TFormPrincipal::Label9Click() {
+    openDetail("BalEstoqueTransferencias");
+}
+void TFormPrincipal::Label8Click() {
+    openDetail("BalTrocas");
+}
+void TFormPrincipal::Label15Click() {
+    openDetail("BalCalculos");
+}
+void TFormPrincipal::Label14Click() {
+    openDetail("BalAvarias");
+}
+void TFormPrincipal::Label26Click() {
+    openDetail("BalInadimplencia");
+}
+void TFormPrincipal::Label30Click() {
+    openDetail("BalPedidosEnviados");
+}
+void TFormPrincipal::Label36Click() {
+    openDetail("BalPedidosPendentes");
+}
+void TFormPrincipal::Label43Click() {
+    openDetail("BalTransferencias");
+}
+void TFormPrincipal::Label59Click() {
+    openDetail("BalContasReceber");
+}
+void TFormPrincipal::Label83Click() {
+    openDetail("BalMovimento");
+}
+void TFormPrincipal::Label99Click() {
+    openDetail("BalPagarFornecedor");
+}
+void TFormPrincipal::Label85Click() {
+    openDetail("BalContasPagar");
+}
+void TFormPrincipal::Label106Click() {
+    openDetail("BalFaturamento");
+}
+void TFormPrincipal::Label116Click() {
+    openDetail("BalSaldoLiquido");
+}
+void TFormPrincipal::Label117Click() {
+    openDetail("BalSaldoCredito");
+}
+void TFormPrincipal::Label120Click() {
+    openDetail("BalDespesasGeral");
+}
+void TFormPrincipal::Label121Click() {
+    openDetail("BalPerdidos");
+}
+
+void TFormPrincipal::connectPanelLinks() {
+    // The handler of each detail kind; every linked row of the panel table opens its kind.
+    using Handler = void (TFormPrincipal::*)();
+    static const std::pair<std::string_view, Handler> handlers[] = {
+        {"BalEntradas", &TFormPrincipal::Label3Click},
+        {"BalAjustes", &TFormPrincipal::Label5Click},
+        {"BalDevolucoes", &TFormPrincipal::Label7Click},
+        {"BalVendas", &TFormPrincipal::Label6Click},
+        {"BalEstoqueTransferencias", &TFormPrincipal::Label9Click},
+        {"BalTrocas", &TFormPrincipal::Label8Click},
+        {"BalCalculos", &TFormPrincipal::Label15Click},
+        {"BalAvarias", &TFormPrincipal::Label14Click},
+        {"BalInadimplencia", &TFormPrincipal::Label26Click},
+        {"BalPedidosEnviados", &TFormPrincipal::Label30Click},
+        {"BalPedidosPendentes", &TFormPrincipal::Label36Click},
+        {"BalTransferencias", &TFormPrincipal::Label43Click},
+        {"BalContasReceber", &TFormPrincipal::Label59Click},
+        {"BalMovimento", &TFormPrincipal::Label83Click},
+        {"BalPagarFornecedor", &TFormPrincipal::Label99Click},
+        {"BalContasPagar", &TFormPrincipal::Label85Click},
+        {"BalFaturamento", &TFormPrincipal::Label106Click},
+        {"BalSaldoLiquido", &TFormPrincipal::Label116Click},
+        {"BalSaldoCredito", &TFormPrincipal::Label117Click},
+        {"BalDespesasGeral", &TFormPrincipal::Label120Click},
+        {"BalPerdidos", &TFormPrincipal::Label121Click},
+    };
+    const auto rows = panelRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].linked()) continue;
+        for (const auto& [kind, handler] : handlers) {
+            if (kind != rows[i].detailKind) continue;
+            connect(panel.figures[i], &TFigureLabel::clicked, this,
+                    [this, h = handler] { ui::runGuarded(this, [this, h] { (this->*h)(); }); });
+        }
+    }
+}
 
 void TFormPrincipal::btnClick() {
     if (btn->text() == QStringLiteral("<<")) {
@@ -296,6 +623,9 @@ void TFormPrincipal::closeEvent(QCloseEvent* event) {
 
 bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) win::fitToParent(this);
+    if (watched == Dt1 && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        ui::runGuarded(this, [this] { Dt1Exit(); });
     return QWidget::eventFilter(watched, event);
 }
 

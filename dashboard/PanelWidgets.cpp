@@ -1,0 +1,174 @@
+#include "dashboard/PanelWidgets.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace sorvane {
+
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+constexpr int kPercentWidthGuess = 40;
+
+} // namespace
+
+QColor toQColor(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+QFont panelFont(int pointSize, unsigned emphasis) {
+    QFont f(QStringLiteral("Calibri"), pointSize);
+    f.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+    f.setBold((emphasis & kBold) != 0);
+    f.setUnderline((emphasis & kUnderlined) != 0);
+    f.setItalic((emphasis & kItalic) != 0);
+    return f;
+}
+
+QImage drawSectionPicture(int picture) {
+    const PanelPicture& pic = panelPictures()[std::size_t(picture)];
+    QImage image(pic.width, pic.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    const QFont heading = panelFont(10, kBold);
+    for (const PanelSection& s : panelSections()) {
+        if (s.picture != picture) continue;
+        const int top = sectionTop(s.id);
+        const QRect bar(0, top, pic.width, kHeadingHeight);
+        p.fillRect(bar, toQColor(s.heading));
+        p.setFont(heading);
+        p.setPen(Qt::white);
+        p.drawText(bar, Qt::AlignCenter, qs(s.title));
+    }
+
+    const auto rows = panelRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PanelRow& r = rows[i];
+        if (panelSections()[std::size_t(r.section)].picture != picture) continue;
+        const QRect band(0, rowTopInPicture(int(i)), pic.width, kRowHeight);
+        p.fillRect(band, rowPositionInSection(int(i)) % 2 ? toQColor(kBandGrey) : QColor(Qt::white));
+        const bool bold = r.totalCaption() || (r.emphasis & kBold);
+        p.setFont(panelFont(10, bold ? kBold : kPlain));
+        p.setPen(r.totalCaption() ? toQColor(kTotalBlue) : QColor(Qt::black));
+        const QRect text = band.adjusted(kCaptionLeft + r.indent * kIndentStep, 0, 0, 0);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, qs(r.caption));
+    }
+
+    // A thin frame around each section keeps the bands apart from the white between them.
+    p.setPen(QColor(200, 200, 200));
+    for (const PanelSection& s : panelSections()) {
+        if (s.picture != picture) continue;
+        int count = 0;
+        for (const PanelRow& r : rows)
+            count += r.section == s.id;
+        p.drawRect(QRect(0, sectionTop(s.id), pic.width - 1, kHeadingHeight + count * kRowHeight - 1));
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFigureLabel::TFigureLabel(QWidget* parent, int right, int top, int height)
+    : QLabel(parent), right_(right), top_(top), height_(height) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TFigureLabel::setCaption(const QString& text) {
+    if (text != QLabel::text()) setText(text);
+    const int w = std::max(1, fontMetrics().horizontalAdvance(text) + 2);
+    if (width() != w || x() != right_ - w || y() != top_) setGeometry(right_ - w, top_, w, height_);
+}
+
+void TFigureLabel::setFontColour(QColor c) {
+    if (fontColour() == c) return;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, c);
+    setPalette(pal);
+}
+
+QColor TFigureLabel::fontColour() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void TFigureLabel::setTag(int tag) {
+    tag_ = tag;
+    setProperty("Tag", tag);
+}
+
+void TFigureLabel::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void TFigureLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click) emit clicked();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PanelWidgets buildPanel(QWidget* content) {
+    PanelWidgets w;
+    content->resize(kContentWidth, kContentHeight);
+
+    // Pictures first, so the labels lie over them.
+    const auto pictures = panelPictures();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        auto* pic = new QLabel(content);
+        pic->setObjectName(qs(pictures[i].name));
+        pic->setPixmap(QPixmap::fromImage(drawSectionPicture(int(i))));
+        pic->setGeometry(pictures[i].left, pictures[i].top, pictures[i].width, pictures[i].height);
+        w.pictures[i] = pic;
+    }
+
+    const auto rows = panelRows();
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PanelRow& r = rows[i];
+        const PanelPicture& pic = pictures[std::size_t(panelSections()[std::size_t(r.section)].picture)];
+        const int top = rowTop(int(i));
+
+        auto* label = new TFigureLabel(content, pic.figureRight, top, kRowHeight);
+        label->setObjectName(qs(r.label));
+        label->setFont(panelFont(10, r.emphasis));
+        label->setTag(r.tag);
+        label->setFontColour(toQColor(r.colour));
+        if (r.linked()) {
+            label->setCursor(Qt::PointingHandCursor);
+            label->setToolTip(QStringLiteral("Clique para ver o detalhamento"));
+        }
+        label->setCaption(qs(r.label));
+        w.figures[i] = label;
+
+        if (r.hasPercentage()) {
+            auto* perc = new TFigureLabel(content, pic.percentRight, top, kRowHeight);
+            perc->setObjectName(qs(r.percentLabel));
+            perc->setFont(panelFont(8));
+            perc->setFontColour(toQColor(kPercentPurple));
+            perc->setCaption(QStringLiteral("(50%)"));
+            w.percentages.at(p++) = perc;
+        }
+
+        if (r.label == "Label115") { // Endividamento: "(%)" follows its caption
+            const QFontMetrics fm(panelFont(10, r.emphasis & kBold));
+            const int left =
+                pic.left + kCaptionLeft + r.indent * kIndentStep + fm.horizontalAdvance(qs(r.caption)) + 3;
+            w.Label4 = new QLabel(QStringLiteral("(%)"), content);
+            w.Label4->setObjectName(QStringLiteral("Label4"));
+            w.Label4->setFont(panelFont(10));
+            w.Label4->setGeometry(left, top, kPercentWidthGuess, kRowHeight);
+        }
+    }
+    return w;
+}
+
+} // namespace sorvane
