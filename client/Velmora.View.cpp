@@ -89,42 +89,48 @@ std::string TVelmoraView::Route() const {
 
 void TVelmoraView::Reload() {
     // The route parameter is checked before anything is sent.
-    std::string route = Route();
+    const std::string route = Route();
     if (!FConnection) throw EMemTableError("A visão não tem conexão com o serviço.");
     if (!FConnection->Connected()) FConnection->setConnected(true);
     TDB* db = FConnection->FDB();
     if (!db) throw EMemTableError("A conexão com o serviço não tem camada de requisições.");
     if (!active()) open();
 
-    bool disabled = false;
+    std::unique_ptr<TResultSet> rs = TResultSet::CreateLoaded(*db);
+    rs->setModelName(FModelResponse);
+    if (rs->Get(route))
+        LoadFrom(*rs);
+    else
+        first(); // a failure at the service keeps the rows as they were
+}
+
+void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
+    if (!active()) open();
+    emptyTable();
+    const std::vector<std::string> names = ResultSet.Attributes();
+    if (names.empty()) {
+        first();
+        return;
+    }
+    disableControls();
     auto finish = [&] {
         if (inserting()) cancel(); // a load that stops keeps only the rows posted before
         first();
-        if (disabled) enableControls();
+        enableControls();
     };
     try {
-        std::unique_ptr<TResultSet> rs = TResultSet::CreateLoaded(*db);
-        rs->setModelName(FModelResponse);
-        if (rs->Get(route)) {
-            emptyTable();
-            const std::vector<std::string> names = rs->Attributes();
-            if (!names.empty()) {
-                disableControls();
-                disabled = true;
-                // Fields are resolved once; a member without a field stops the load here,
-                // where the first record would have stopped it.
-                std::vector<int> fields;
-                fields.reserve(names.size());
-                for (const std::string& name : names)
-                    fields.push_back(fieldIndex(name));
-                while (!rs->Eof()) {
-                    append();
-                    for (std::size_t i = 0; i < names.size(); ++i)
-                        storeValue(fields[i], rs->FieldByName(names[i]));
-                    post();
-                    rs->Next();
-                }
-            }
+        // Fields are resolved once; a member without a field stops the load here, where the
+        // first record would have stopped it.
+        std::vector<int> fields;
+        fields.reserve(names.size());
+        for (const std::string& name : names)
+            fields.push_back(fieldIndex(name));
+        while (!ResultSet.Eof()) {
+            append();
+            for (std::size_t i = 0; i < names.size(); ++i)
+                storeValue(fields[i], ResultSet.FieldByName(names[i]));
+            post();
+            ResultSet.Next();
         }
     } catch (...) {
         finish();

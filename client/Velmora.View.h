@@ -102,6 +102,9 @@ public:
     // take) raises, dropping the row being filled and keeping the rows posted before. In
     // every case the first row becomes current and the attached controls are enabled again.
     void Reload();
+    // The part of Reload after a successful request: replaces the rows by the records of a
+    // loaded result set, with the attached controls disabled while rows are appended.
+    void LoadFrom(TResultSet& ResultSet);
 
 private:
     void storeValue(int field, const TValue& value);
