@@ -1,0 +1,297 @@
+#include "service/Service.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "service/Balance.h"
+#include "service/Calendar.h"
+#include "service/Database.h"
+#include "service/Digest.h"
+#include "service/JsonWriter.h"
+#include "service/Kinds.h"
+#include "service/Stores.h"
+
+namespace sorvane::service {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+thread_local std::optional<Clock::time_point> requestStart;
+
+std::string envelope(bool success, int status, std::size_t count, std::string_view message,
+                     std::string_view dataJson = "{}") {
+    JsonWriter w;
+    w.reserve(dataJson.size() + 128);
+    w.beginObject();
+    w.key("success").boolean(success);
+    w.key("status").integer(status);
+    w.key("count").integer(std::int64_t(count));
+    w.key("message").string(message);
+    w.key("data").raw(dataJson);
+    w.endObject();
+    return w.take();
+}
+
+void answer(httplib::Response& res, int status, const std::string& body) {
+    res.status = status;
+    res.set_content(body, "application/json; charset=utf-8");
+}
+
+void fail(httplib::Response& res, int status, std::string_view message) {
+    answer(res, status, envelope(false, status, 0, message));
+}
+
+// Printable form of a request target for the log: control and non-ASCII bytes escaped.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c >= 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto p = s.find(sep, start);
+        out.push_back(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+int secondsOfDayNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+} // namespace
+
+bool parseListen(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string h = text.substr(0, colon);
+    const std::string p = text.substr(colon + 1);
+    if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    if (h.empty() || p.empty() || p.size() > 5) return false;
+    int v = 0;
+    for (char c : p) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > 65535) return false;
+    host = h;
+    port = v;
+    return true;
+}
+
+struct Service::Impl {
+    explicit Impl(ServiceConfig c)
+        : config(std::move(c)), verifier(config.user, config.password), pool(config.database),
+          server(config.certFile.c_str(), config.keyFile.c_str()) {
+        if (!server.is_valid())
+            throw std::runtime_error("certificado ou chave do servidor inválidos: " +
+                                     config.certFile.string() + ", " + config.keyFile.string());
+        install();
+    }
+
+    void log(const std::string& line) {
+        if (config.log) {
+            config.log(line);
+        } else {
+            std::lock_guard lock(logMutex);
+            std::cerr << line << std::endl;
+        }
+    }
+
+    void install() {
+        server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+            requestStart = Clock::now();
+            if (config.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(config.delayMs));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server.Get(".*",
+                   [this](const httplib::Request& req, httplib::Response& res) { handleGet(req, res); });
+        auto notAllowed = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Allow", "GET");
+            fail(res, 405, "Método não permitido: " + printable(req.method));
+        };
+        server.Post(".*", notAllowed);
+        server.Put(".*", notAllowed);
+        server.Patch(".*", notAllowed);
+        server.Delete(".*", notAllowed);
+        server.Options(".*", notAllowed);
+        server.set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+                if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+                fail(res, res.status, res.status == 404 ? "Rota desconhecida" : "Requisição inválida");
+                return httplib::Server::HandlerResponse::Handled;
+            }));
+        server.set_exception_handler(
+            [this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                std::string what = "erro desconhecido";
+                try {
+                    if (ep) std::rethrow_exception(ep);
+                } catch (const std::exception& e) {
+                    what = e.what();
+                } catch (...) {
+                }
+                log("erro interno: " + what);
+                fail(res, 500, "Erro interno do serviço");
+            });
+        server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            long long ms = 0;
+            if (requestStart) {
+                ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *requestStart)
+                         .count();
+                requestStart.reset();
+            }
+            // Never the headers: the Authorization header stays out of the log.
+            log(printable(req.method) + " " + printable(req.target) + " " + std::to_string(res.status) + " " +
+                std::to_string(ms) + "ms");
+        });
+    }
+
+    const Fault* faultFor(std::string_view route) const {
+        for (const Fault& f : config.faults) {
+            if (!f.route.empty() && f.route.back() == '*') {
+                if (route.substr(0, f.route.size() - 1) ==
+                    std::string_view(f.route).substr(0, f.route.size() - 1))
+                    return &f;
+            } else if (route == f.route) {
+                return &f;
+            }
+        }
+        return nullptr;
+    }
+
+    void handleGet(const httplib::Request& req, httplib::Response& res) {
+        const auto auth =
+            verifier.check(req.get_header_value("Authorization"), req.method, req.target, kBasePath);
+        if (auth != DigestVerifier::Result::Accepted) {
+            res.set_header("WWW-Authenticate", verifier.challenge(auth == DigestVerifier::Result::Stale));
+            fail(res, 401,
+                 auth == DigestVerifier::Result::Missing ? "Autenticação necessária"
+                                                         : "Credenciais inválidas");
+            return;
+        }
+        const std::string base = std::string(kBasePath) + "/";
+        if (req.path.compare(0, base.size(), base) != 0) {
+            fail(res, 404, "Rota desconhecida");
+            return;
+        }
+        const std::string_view route = std::string_view(req.path).substr(base.size());
+        if (const Fault* f = faultFor(route)) {
+            const int status = f->status.value_or(200);
+            if (f->body)
+                answer(res, status, *f->body);
+            else
+                fail(res, status, "Falha simulada");
+            return;
+        }
+        if (route.empty() || route == "/") {
+            answer(res, 200, envelope(true, 200, 0, "Velmora: serviço disponível"));
+            return;
+        }
+        const auto parts = split(route, '/');
+        if (parts.size() == 2 && parts[0] == "balancete") {
+            balance(parts[1], res);
+        } else if (parts.size() == 6 && parts[0] == "balancete" && parts[1] == "detalhamento") {
+            detail(parts[2], parts[3], parts[4], parts[5], res);
+        } else {
+            fail(res, 404, "Rota desconhecida: " + printable(route));
+        }
+    }
+
+    void balance(std::string_view dateText, httplib::Response& res) {
+        const auto day = parseRouteDate(dateText);
+        if (!day) {
+            fail(res, 400, "Data inválida: " + printable(dateText));
+            return;
+        }
+        auto db = pool.acquire();
+        const int time = secondsOfDayNow();
+        JsonWriter data;
+        data.reserve(8 * 6000);
+        data.beginObject().key("balancete").beginArray();
+        for (int s = 0; s < kStoreCount; ++s)
+            writeBalance(computeBalance(*db, s, *day), time, data);
+        data.endArray().endObject();
+        answer(res, 200, envelope(true, 200, kStoreCount, "Balancete de " + formatDate(*day), data.text()));
+    }
+
+    void detail(std::string_view kindText, std::string_view storeText, std::string_view firstText,
+                std::string_view lastText, httplib::Response& res) {
+        const Kind* kind = kindByRoute(kindText);
+        if (!kind) {
+            fail(res, 404, "Tipo de detalhamento desconhecido: " + printable(kindText));
+            return;
+        }
+        const auto store = storeByKey(storeText);
+        if (!store) {
+            fail(res, 404, "Loja desconhecida: " + printable(storeText));
+            return;
+        }
+        const auto first = parseRouteDate(firstText), last = parseRouteDate(lastText);
+        if (!first || !last) {
+            fail(res, 400, "Data inválida: " + printable(first ? lastText : firstText));
+            return;
+        }
+        auto db = pool.acquire();
+        JsonWriter rows;
+        const std::size_t n = writeRows(*db, *kind, *store, Period{*first, *last}, rows);
+        JsonWriter data;
+        data.reserve(rows.text().size() + 64);
+        data.beginObject().key(kind->route).raw(rows.text()).endObject();
+        answer(res, 200,
+               envelope(true, 200, n,
+                        std::string(kind->name) + " de " + std::string(kStores[std::size_t(*store)].code) +
+                            ", " + formatDate(*first) + " a " + formatDate(*last),
+                        data.text()));
+    }
+
+    ServiceConfig config;
+    DigestVerifier verifier;
+    ConnectionPool pool;
+    httplib::SSLServer server;
+    std::mutex logMutex;
+};
+
+Service::Service(ServiceConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+Service::~Service() = default;
+
+int Service::bind() {
+    auto& c = impl_->config;
+    if (c.port == 0) {
+        const int port = impl_->server.bind_to_any_port(c.host);
+        if (port <= 0) throw std::runtime_error("não foi possível escutar em " + c.host);
+        c.port = port;
+    } else if (!impl_->server.bind_to_port(c.host, c.port)) {
+        throw std::runtime_error("não foi possível escutar em " + c.host + ":" + std::to_string(c.port));
+    }
+    return c.port;
+}
+
+void Service::run() {
+    impl_->server.listen_after_bind();
+}
+void Service::stop() {
+    impl_->server.stop();
+}
+
+} // namespace sorvane::service
