@@ -1,0 +1,67 @@
+#include "client/Velmora.Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/format/NumberFormat.h"
+
+namespace sorvane {
+
+ClientSettings readClientSettings(const std::function<const char*(const char*)>& getenvFn) {
+    auto get = [&](const char* name) -> std::string {
+        const char* v = getenvFn ? getenvFn(name) : std::getenv(name);
+        return v ? std::string(v) : std::string();
+    };
+    ClientSettings s;
+    s.defaultService = get("SORVANE_DEFAULT_SERVICE");
+    s.caFile = get("SORVANE_CA_FILE");
+    s.authUser = get("SORVANE_AUTH_USER");
+    if (const auto port = get("SORVANE_SERVICE_PORT"); !port.empty()) {
+        const auto n = parseInteger(port);
+        if (n && *n > 0 && *n < 65536) {
+            s.servicePort = *n;
+        } else {
+            s.problem = "SORVANE_SERVICE_PORT não é uma porta válida: " + port;
+        }
+    }
+    s.authPassword = get("SORVANE_AUTH_PASSWORD");
+    if (s.authPassword.empty()) {
+        if (const auto file = get("SORVANE_AUTH_PASSWORD_FILE"); !file.empty()) {
+            std::ifstream in(file, std::ios::binary);
+            std::string line;
+            if (in && std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                s.authPassword = std::move(line);
+            } else {
+                s.problem = "Não foi possível ler o arquivo de senha " + file;
+            }
+        }
+    }
+    return s;
+}
+
+const ClientSettings& clientSettings() {
+    static const ClientSettings settings = readClientSettings();
+    return settings;
+}
+
+std::string composeServiceURL(const std::string& host, std::optional<int> port) {
+    std::string url = "https://" + host;
+    if (port) url += ":" + std::to_string(*port);
+    return url + "/velmora/v2/ovedra";
+}
+
+std::string defaultServiceURL(const ClientSettings& settings) {
+    // The default service is a bare host address (optionally host:port); a value written
+    // as an address keeps only its host part.
+    std::string host = settings.defaultService;
+    if (const auto scheme = host.find("://"); scheme != std::string::npos) host = host.substr(scheme + 3);
+    if (const auto slash = host.find('/'); slash != std::string::npos) host = host.substr(0, slash);
+    if (settings.servicePort) {
+        if (const auto colon = host.find(':'); colon != std::string::npos) host = host.substr(0, colon);
+    }
+    if (host.empty()) host = "localhost";
+    return composeServiceURL(host, settings.servicePort);
+}
+
+} // namespace sorvane
