@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,15 @@ namespace sorvane::test {
 
 struct ServiceOptions {
     std::string user = "gerente";
-    int delayMs = 0;                      // --delay-ms
-    std::vector<std::string> extraArgs;   // e.g. {"--fault-status", "balancete/2019-9-19=500"}
-    bool freshDatabase = false;           // generate a new database instead of copying the cache
+    int delayMs = 0;                    // --delay-ms
+    std::vector<std::string> extraArgs; // e.g. {"--fault-status", "balancete/2019-9-19=500"}
+    bool freshDatabase = false;         // generate a new database instead of copying the cache
 };
 
 struct LoggedRequest {
-    std::string method;   // "GET"
-    std::string target;   // raw request target, e.g. "/velmora/v2/ovedra/balancete/2019-9-19"
-    int status = 0;       // HTTP status sent
+    std::string method; // "GET"
+    std::string target; // raw request target, e.g. "/velmora/v2/ovedra/balancete/2019-9-19"
+    int status = 0;     // HTTP status sent
 };
 
 class ServiceProcess {
@@ -74,7 +75,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_ = nullptr;  // owned; kept opaque so users need no thread/pipe headers
+    std::unique_ptr<Impl> impl_; // kept opaque so users need no thread/pipe headers
     std::filesystem::path dir_, caFile_, passwordFile_, dbFile_;
     std::string user_, password_;
     int port_ = 0;
