@@ -115,21 +115,20 @@ TEST(Frame, SideBarToggleHidesAndShowsTheSideBar) {
 TEST(Frame, GetConfigFillsThePluginTextsAndComposesTheAddress) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("KVX.ini"));
-    std::ofstream(ini.toStdString())
-        << "[General]\nURLBase=http://kvx.example.com:8000/api\nStoreDefault=Ovedra\n";
+    std::ofstream(ini.toStdString()) << "[General]\nURLBase=http://127.0.0.1:8000/api\nStoreDefault=Ovedra\n";
     setenv("SORVANE_KVX_INI", ini.toLocal8Bit().constData(), 1);
     unsetenv("SORVANE_SERVICE_PORT");
     TFormPrincipal form;
     form.getConfig();
-    EXPECT_EQ(pluginState().serviceHost, "kvx.example.com");
+    EXPECT_EQ(pluginState().serviceHost, "127.0.0.1");
     EXPECT_EQ(pluginState().currentStoreKey, "velocasa");
-    EXPECT_EQ(form.serviceUrl, "https://kvx.example.com/velmora/v2/ovedra");
+    EXPECT_EQ(form.serviceUrl, "https://127.0.0.1/velmora/v2/ovedra");
 
-    setenv("SORVANE_SERVICE_PORT", "8443", 1);
+    setenv("SORVANE_SERVICE_PORT", "1", 1);
     std::ofstream(ini.toStdString(), std::ios::trunc) << "[General]\n";
     setenv("SORVANE_DEFAULT_SERVICE", "127.0.0.1", 1);
     form.getConfig();
-    EXPECT_EQ(form.serviceUrl, "https://127.0.0.1:8443/velmora/v2/ovedra");
+    EXPECT_EQ(form.serviceUrl, "https://127.0.0.1:1/velmora/v2/ovedra");
     EXPECT_EQ(pluginState().currentStoreKey, "");
     unsetenv("SORVANE_SERVICE_PORT");
     unsetenv("SORVANE_DEFAULT_SERVICE");

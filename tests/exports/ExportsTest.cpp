@@ -50,6 +50,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         iniPath = dir.filePath(QStringLiteral("KVX.ini")).toStdString();
         setenv("SORVANE_KVX_INI", iniPath.c_str(), 1);
+        // Wherever the configuration points, the connection attempt fails at once on loopback.
+        setenv("SORVANE_DEFAULT_SERVICE", "127.0.0.1", 1);
+        setenv("SORVANE_SERVICE_PORT", "1", 1);
         writeIni("");
     }
     void TearDown() override {
@@ -58,6 +61,8 @@ protected:
         containers.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         unsetenv("SORVANE_KVX_INI");
+        unsetenv("SORVANE_DEFAULT_SERVICE");
+        unsetenv("SORVANE_SERVICE_PORT");
     }
 
     void writeIni(const std::string& content) { std::ofstream(iniPath, std::ios::binary) << content; }
@@ -130,7 +135,7 @@ TEST_F(Exports, NewPositionBeforeAnyWindowChangesNothing) {
 }
 
 TEST_F(Exports, OpeningSequenceBuildsTheWindowInsideTheHost) {
-    writeIni("[General]\r\nURLBase=http://kvx.example.com:8000/api\r\nStoreDefault=NARDELI\r\n");
+    writeIni("[General]\r\nURLBase=http://127.0.0.1:8000/api\r\nStoreDefault=NARDELI\r\n");
     QWidget* container = newContainer(QSize(1000, 700));
     QWidget* form = open(77, u"Balancete Gerencial", container);
     ASSERT_NE(form, nullptr);
@@ -183,7 +188,7 @@ TEST_F(Exports, ConfiguredStoreSelectsItsRadioItem) {
         {"[General]\nStoreDefault=ca-TAVESSA\n", 7},
         {"[General]\nStoreDefault=loja-nova\n", -1},
         {"[General]\nStoreDefault=\n", -1},
-        {"[General]\nURLBase=http://h/x\n", -1},
+        {"[General]\nURLBase=http://127.0.0.1/x\n", -1},
         {"", -1},
     };
     std::int32_t hostValue = 100;
