@@ -177,7 +177,9 @@ TEST(Exports, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
         ASSERT_LT(std::size_t(style), formats.size());
         if (e.number) {
             EXPECT_TRUE(c.type.isEmpty() || c.type == "n") << c.type.toStdString();
-            if (e.value) EXPECT_DOUBLE_EQ(c.value.toDouble(), QString::fromLatin1(e.value).toDouble());
+            if (e.value) {
+                EXPECT_DOUBLE_EQ(c.value.toDouble(), QString::fromLatin1(e.value).toDouble());
+            }
             EXPECT_EQ(formats[style], "#,##0.00");
         } else {
             EXPECT_EQ(c.type, "s");
@@ -382,6 +384,8 @@ TEST(FigureNumbers, ReadBackUnderTheRegionalSettings) {
     for (const auto& [text, ok, value] : cases) {
         double v = 0;
         EXPECT_EQ(figureNumber(QString::fromUtf8(text), br, v), ok) << text;
-        if (ok) EXPECT_DOUBLE_EQ(v, value) << text;
+        if (ok) {
+            EXPECT_DOUBLE_EQ(v, value) << text;
+        }
     }
 }

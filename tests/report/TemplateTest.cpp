@@ -275,7 +275,9 @@ TEST(ReportTemplate, JsonRoundTripKeepsEverything) {
         EXPECT_EQ(a.text, b.text);
         EXPECT_EQ(a.colour, b.colour);
         EXPECT_EQ(a.fill.isValid(), b.fill.isValid());
-        if (a.fill.isValid()) EXPECT_EQ(a.fill, b.fill);
+        if (a.fill.isValid()) {
+            EXPECT_EQ(a.fill, b.fill);
+        }
         EXPECT_EQ(a.alignment, b.alignment);
         EXPECT_EQ(a.bold, b.bold);
         EXPECT_EQ(a.italic, b.italic);
