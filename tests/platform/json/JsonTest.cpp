@@ -1,0 +1,229 @@
+// JSON reading (conformance, lookups, text forms) and the body-format writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json/Json.h"
+
+using namespace sorvane;
+
+namespace {
+
+std::filesystem::path suiteDir() {
+    const char* shared = std::getenv("SORVANE_SHARED_DIR");
+    const std::filesystem::path base = shared && *shared ? shared : "../shared";
+    return base / "testdata" / "JSONTestSuite" / "test_parsing";
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+json::Value parsed(std::string_view text) {
+    auto v = json::parse(text);
+    if (!v) throw std::runtime_error("test fixture is not JSON: " + std::string(text));
+    return *v;
+}
+
+} // namespace
+
+TEST(JsonConformance, AcceptsEveryValidRejectsEveryInvalidSurvivesTheRest) {
+    const auto dir = suiteDir();
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    int seen[3] = {0, 0, 0};
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const auto name = entry.path().filename().string();
+        const std::string text = readFile(entry.path());
+        std::string error;
+        const auto value = json::parse(text, &error);
+        if (name.starts_with("y_")) {
+            ++seen[0];
+            EXPECT_TRUE(value.has_value()) << name << ": " << error;
+            if (value) EXPECT_NO_THROW((void)value->toJson()) << name;
+        } else if (name.starts_with("n_")) {
+            ++seen[1];
+            EXPECT_FALSE(value.has_value()) << name << " was accepted";
+        } else if (name.starts_with("i_")) {
+            ++seen[2];
+            if (value) {
+                // Whatever it made of the text must write back as JSON that reads again.
+                EXPECT_TRUE(json::parse(value->toJson()).has_value()) << name;
+            }
+        }
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+}
+
+TEST(JsonReading, NotExactlyOneValueIsRefused) {
+    for (const char* text : {"", "   ", "{}{}", "{\"a\":1", "[1,2", "1 2", "{\"a\":1}x", "nul", "\"abc"}) {
+        std::string error;
+        EXPECT_FALSE(json::parse(text, &error).has_value()) << "'" << text << "'";
+        EXPECT_FALSE(error.empty()) << "'" << text << "'";
+    }
+    EXPECT_TRUE(json::parse(" \r\n\t{} \n").has_value());
+}
+
+TEST(JsonReading, InvalidUtf8IsReplacedNotRefused) {
+    const auto v = json::parse("{\"nome\":\"Corv\xE9lo\",\"ok\":\"S\xC3\xA3o\"}");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->find("nome")->getString(), "Corv\xEF\xBF\xBDlo");
+    EXPECT_EQ(v->find("ok")->getString(), "S\xC3\xA3o");
+}
+
+TEST(JsonReading, MembersKeepTextOrderAndLookupsFollowPaths) {
+    const auto v =
+        parsed(R"({"z":1,"a":{"lista":[{"cd":"ALVEDO"},{"cd":"OLVIRA","n":[5,6]}]},"m":null,"z":2})");
+    std::vector<std::string> names;
+    for (const auto& m : v.members())
+        names.emplace_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "m", "z"}));
+    EXPECT_EQ(v.find("z")->text(), "1"); // the first of a repeated name
+    EXPECT_FALSE(v.find("Z"));
+    EXPECT_TRUE(v.find("m")->isNull());
+
+    const struct {
+        const char* path;
+        const char* text; // nullptr: missing
+    } cases[] = {
+        {"a.lista[1].cd", "OLVIRA"},
+        {"a.lista[0].cd", "ALVEDO"},
+        {"a.lista[1].n[1]", "6"},
+        {"z", "1"},
+        {"a.lista[2].cd", nullptr},
+        {"a.falta", nullptr},
+        {"a.lista[x]", nullptr},
+        {"a.lista[1", nullptr},
+        {"m.x", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto found = v.path(c.path);
+        if (c.text) {
+            ASSERT_TRUE(found) << c.path;
+            EXPECT_EQ(found->text(), c.text) << c.path;
+        } else {
+            EXPECT_FALSE(found) << c.path;
+        }
+    }
+    EXPECT_EQ(parsed("[7,[8,9]]").path("[1][0]")->text(), "8");
+}
+
+TEST(JsonReading, TextFormsAndTypedReads) {
+    const struct {
+        const char* json;
+        json::Type type;
+        const char* text;
+    } cases[] = {
+        {"1234.5", json::Type::Number, "1234.5"},
+        {"1234.50", json::Type::Number, "1234.5"},
+        {"-0.1", json::Type::Number, "-0.1"},
+        {"9007199254740993", json::Type::Number, "9007199254740993"}, // integers stay exact
+        {"18446744073709551615", json::Type::Number, "18446744073709551615"},
+        {"1e3", json::Type::Number, "1000"},
+        {"true", json::Type::Boolean, "true"},
+        {"false", json::Type::Boolean, "false"},
+        {"null", json::Type::Null, ""},
+        {R"("Sa\u00edda \/ x")", json::Type::String,
+         "Sa\xC3\xAD"
+         "da / x"},
+        {R"({"a":[1,"b"]})", json::Type::Object, R"({"a":[1,"b"]})"},
+    };
+    for (const auto& c : cases) {
+        const auto v = parsed(c.json);
+        EXPECT_EQ(v.type(), c.type) << c.json;
+        EXPECT_EQ(v.text(), c.text) << c.json;
+    }
+    const auto v = parsed(R"({"i":12,"f":1.5,"s":"x","b":true,"big":1e300})");
+    EXPECT_EQ(v.find("i")->getInteger(), 12);
+    EXPECT_EQ(v.find("f")->getInteger(), std::nullopt);
+    EXPECT_DOUBLE_EQ(v.find("f")->getDouble(), 1.5);
+    EXPECT_EQ(v.find("big")->getInteger(), std::nullopt);
+    EXPECT_TRUE(v.find("b")->getBool());
+    EXPECT_THROW((void)v.find("s")->getDouble(), json::TypeError);
+    EXPECT_THROW((void)v.find("i")->getString(), json::TypeError);
+    EXPECT_THROW((void)v.find("s")->element(0), json::TypeError);
+    EXPECT_THROW((void)parsed("[1]").element(1), json::TypeError);
+    EXPECT_TRUE(parsed("{}").isEmptyObject());
+    EXPECT_FALSE(parsed("[]").isEmptyObject());
+}
+
+TEST(JsonReading, ValuesKeepTheirDocumentAlive) {
+    json::Value inner;
+    {
+        auto doc = json::parse(R"({"data":{"lista":[{"nome":"Tavessa"}]}})");
+        inner = *doc->path("data.lista[0]");
+    }
+    EXPECT_EQ(inner.find("nome")->getString(), "Tavessa");
+    std::string buffer = R"(["a","b"])";
+    auto v = json::parseInPlace(buffer);
+    buffer.assign("zzzzzzzzz");
+    EXPECT_EQ(v->elements().at(1).getString(), "b");
+}
+
+TEST(JsonWriter, BodyFormatEscapes) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"a/b", R"("a\/b")"},
+        {"quote\" back\\", R"("quote\" back\\")"},
+        {"tab\tnl\ncr\r", R"("tab\u0009nl\u000Acr\u000D")"},
+        {"\x01\x1F\x7F", R"("\u0001\u001F\u007F")"},
+        {"Corv\xC3\xA9lo", R"("Corv\u00E9lo")"},
+        {"\xE2\x82\xAC", R"("\u20AC")"},
+        {"\xF0\x9F\x9A\xB2", R"("\uD83D\uDEB2")"},
+        {"bad\xFF", R"("bad\uFFFD")"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        json::appendQuoted(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+        // What is written reads back to the same text (invalid bytes aside).
+        if (std::string_view(c.in).find('\xFF') == std::string_view::npos)
+            EXPECT_EQ(parsed(out).getString(), c.in);
+    }
+}
+
+TEST(JsonWriter, StructureNumbersAndCopies) {
+    json::Writer w;
+    w.beginObject()
+        .key("message")
+        .value("")
+        .key("n")
+        .value(3)
+        .key("f")
+        .value(1234.5)
+        .key("z")
+        .value(-0.0)
+        .key("ok")
+        .value(true)
+        .key("nada")
+        .null()
+        .key("data")
+        .beginArray()
+        .value(parsed(R"({"id":1,"nome":"S\u00e3o"})"))
+        .beginArray()
+        .endArray()
+        .endArray()
+        .endObject();
+    EXPECT_TRUE(w.complete());
+    EXPECT_EQ(
+        w.take(),
+        R"({"message":"","n":3,"f":1234.5,"z":0,"ok":true,"nada":null,"data":[{"id":1,"nome":"S\u00E3o"},[]]})");
+
+    json::Writer bad;
+    EXPECT_THROW(bad.key("x"), json::TypeError);
+    bad.beginObject();
+    EXPECT_THROW(bad.value(1), json::TypeError);
+    EXPECT_THROW(bad.endArray(), json::TypeError);
+    json::Writer twice;
+    twice.value(1);
+    EXPECT_THROW(twice.value(2), json::TypeError);
+}
