@@ -56,7 +56,7 @@ function(sorvane_test name)
   # gtest_discover_tests hands only the first item of a list-valued ENVIRONMENT property to
   # CTest; running each test (and the discovery) through "cmake -E env" sets all of them.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${SORVANE_TEST_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${SORVANE_TEST_ENV}"
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
 endfunction()
 
