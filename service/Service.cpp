@@ -73,6 +73,28 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     return out;
 }
 
+std::optional<std::string> percentDecode(std::string_view s) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size()) return std::nullopt;
+        const int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += char(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
 int secondsOfDayNow() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -120,6 +142,8 @@ struct Service::Impl {
     }
 
     void install() {
+        // Headers and body go out in separate writes; without this, delayed ACKs stall each answer.
+        server.set_tcp_nodelay(true);
         server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
             requestStart = Clock::now();
             if (config.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(config.delayMs));
@@ -190,12 +214,16 @@ struct Service::Impl {
                                                          : "Credenciais inválidas");
             return;
         }
+        // Routing works on the raw target, segment by segment, so that an encoded "/" inside a
+        // value never makes a new segment.
+        std::string_view target = req.target;
+        if (const auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
         const std::string base = std::string(kBasePath) + "/";
-        if (req.path.compare(0, base.size(), base) != 0) {
+        if (target.substr(0, base.size()) != base) {
             fail(res, 404, "Rota desconhecida");
             return;
         }
-        const std::string_view route = std::string_view(req.path).substr(base.size());
+        const std::string_view route = target.substr(base.size());
         if (const Fault* f = faultFor(route)) {
             const int status = f->status.value_or(200);
             if (f->body)
@@ -208,7 +236,16 @@ struct Service::Impl {
             answer(res, 200, envelope(true, 200, 0, "Velmora: serviço disponível"));
             return;
         }
-        const auto parts = split(route, '/');
+        std::vector<std::string> decoded;
+        for (std::string_view raw : split(route, '/')) {
+            auto segment = percentDecode(raw);
+            if (!segment) {
+                fail(res, 400, "Rota malformada");
+                return;
+            }
+            decoded.push_back(std::move(*segment));
+        }
+        const std::vector<std::string_view> parts(decoded.begin(), decoded.end());
         if (parts.size() == 2 && parts[0] == "balancete") {
             balance(parts[1], res);
         } else if (parts.size() == 6 && parts[0] == "balancete" && parts[1] == "detalhamento") {
