@@ -1,0 +1,318 @@
+// Drill-down end to end: a real dashboard against velmora-service, every linked figure clicked,
+// the detail window checked against the service's own rows summed here.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <ranges>
+
+#include "client/Velmora.DB.h"
+#include "dashboard/UPrincipal.h"
+#include "detail/UClique.h"
+#include "platform/format/RegionalSettings.h"
+#include "platform/format/Text.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/ServiceProcess.h"
+#include "tests/support/TestServer.h"
+
+namespace sorvane {
+namespace {
+
+const std::string kDetailPrefix = "balancete/detalhamento/";
+
+// A text in Brazilian form read back as a number, without the product's parsers.
+double brazilianNumber(std::string text) {
+    std::string plain;
+    for (char c : text)
+        if (c == ',')
+            plain += '.';
+        else if (c != '.' && c != ' ')
+            plain += c;
+    return std::strtod(plain.c_str(), nullptr);
+}
+
+// "Total: 1.234,50" -> {1234.5}; "Total Lucro: a | Total Venda: b" -> {a, b}.
+std::vector<double> totalsOf(const QString& line) {
+    std::vector<double> values;
+    for (const QString& part : line.split(" | "))
+        values.push_back(brazilianNumber(part.section(": ", 1).toStdString()));
+    return values;
+}
+
+struct Link {
+    const char* label;
+    const char* kind;
+};
+const std::vector<Link> kLinks{
+    {"Label3", "BalEntradas"},
+    {"Label140", "BalEntradas"},
+    {"Label142", "BalEntradas"},
+    {"Label143", "BalEntradas"},
+    {"Label144", "BalEntradas"},
+    {"Label5", "BalAjustes"},
+    {"Label7", "BalDevolucoes"},
+    {"Label6", "BalVendas"},
+    {"Label9", "BalEstoqueTransferencias"},
+    {"Label8", "BalTrocas"},
+    {"Label15", "BalCalculos"},
+    {"Label14", "BalAvarias"},
+    {"Label26", "BalInadimplencia"},
+    {"Label30", "BalPedidosEnviados"},
+    {"Label36", "BalPedidosPendentes"},
+    {"Label43", "BalTransferencias"},
+    {"Label59", "BalContasReceber"},
+    {"Label83", "BalMovimento"},
+    {"Label99", "BalPagarFornecedor"},
+    {"Label85", "BalContasPagar"},
+    {"Label149", "BalContasPagar"},
+    {"Label106", "BalFaturamento"},
+    {"Label116", "BalSaldoLiquido"},
+    {"Label117", "BalSaldoCredito"},
+    {"Label120", "BalDespesasGeral"},
+    {"Label121", "BalPerdidos"},
+};
+
+class DrillDownServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new test::TempDir("sorvane-drilldown");
+        // Detail answers that fail for the store alvedo: a service error, and a row without a member.
+        const auto badBody = dir->path() / "bad.json";
+        std::ofstream(badBody)
+            << R"({"success":true,"status":200,"count":1,"message":"","data":{"balavarias":[)"
+            << R"({"id":1,"data":"01/09/2019","lote":1,"pedido":1,"codigo":1,"nome":"N","tipo":"T",)"
+            << R"("cor":"C","fabricante":"F","devolucao":"D","valor":"1","quantidade":1,)"
+            << R"("total":"1","obs":"O"}]}})";
+        test::ServiceOptions options;
+        options.extraArgs = {"--fault-status", kDetailPrefix + "balajustes/alvedo/*=500", "--fault-body",
+                             kDetailPrefix + "balavarias/alvedo/*=" + badBody.string()};
+        service = new test::ServiceProcess(options);
+        const auto ini = dir->path() / "KVX.ini";
+        std::ofstream(ini) << "[General]\nURLBase=https://127.0.0.1/kvx\nStoreDefault=corvelo\n";
+        setenv("SORVANE_KVX_INI", ini.c_str(), 1);
+        setenv("SORVANE_SERVICE_PORT", std::to_string(service->port()).c_str(), 1);
+        setenv("SORVANE_CA_FILE", service->caFile().c_str(), 1);
+        setenv("SORVANE_AUTH_USER", service->user().c_str(), 1);
+        setenv("SORVANE_AUTH_PASSWORD_FILE", service->passwordFile().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+        delete dir;
+        dir = nullptr;
+    }
+
+    void SetUp() override {
+        installRegionalSettings(RegionalSettings::brazilian());
+        recorder = std::make_unique<ui::DialogRecorder>();
+        dash = std::make_unique<TFormPrincipal>();
+        // The connection from the test's service, whatever settings were read before.
+        dash->Connection.setURL(service->baseUrl());
+        dash->Connection.setAuthUser(service->user());
+        dash->Connection.setAuthPassword(service->password());
+        dash->Connection.setCAFile(service->caFile().string());
+        dash->Connection.setConnected(true);
+        ASSERT_TRUE(dash->Connection.Connected());
+        dash->resize(1195, 690);
+        dash->Dt2Check->setChecked(false);
+        dash->Dt1->setDate(QDate(2019, 9, 18));
+        dash->dataUpdate();
+        selectStore("corvelo");
+    }
+    void TearDown() override {
+        dash.reset();
+        recorder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void selectStore(const char* key) {
+        const int i = dash->storeIndexOf(key);
+        ASSERT_GE(i, 0) << key;
+        dash->eLojas->item(i)->click();
+    }
+
+    // The service's answer to a route, fetched here.
+    json::Value fetch(const std::string& route) {
+        TDB db(service->baseUrl(), service->user(), service->password(), "Velmora");
+        db.setCAFile(service->caFile().string());
+        TJSONValue answer = db.Get(route, true);
+        EXPECT_TRUE(answer.has_value()) << route;
+        return answer ? *answer : json::Value();
+    }
+
+    std::string lastDetailTarget() const {
+        for (const auto& r : service->requests() | std::views::reverse)
+            if (r.target.find("/detalhamento/") != std::string::npos) return r.target;
+        return {};
+    }
+
+    // Clicks a figure; the detail window shown is handed to `inspect`, then closed.
+    void click(const char* label, const std::function<void(TfrmLocalizarPedido&)>& inspect) {
+        TFigureLabel* figure = dash->figureLabel(label);
+        ASSERT_NE(figure, nullptr) << label;
+        bool shown = false;
+        recorder->onModal = [&](QDialog& d) {
+            auto* form = qobject_cast<TfrmLocalizarPedido*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (form) {
+                shown = true;
+                inspect(*form);
+            }
+            d.close();
+            return int(QDialog::Rejected);
+        };
+        const std::size_t before = service->requestCount();
+        QTest::mouseClick(figure, Qt::LeftButton);
+        service->waitForRequestCount(before + 1);
+        EXPECT_TRUE(shown) << label;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static test::ServiceProcess* service;
+    static test::TempDir* dir;
+    std::unique_ptr<ui::DialogRecorder> recorder;
+    std::unique_ptr<TFormPrincipal> dash;
+};
+
+test::ServiceProcess* DrillDownServiceTest::service = nullptr;
+test::TempDir* DrillDownServiceTest::dir = nullptr;
+
+TEST_F(DrillDownServiceTest, EveryLinkedFigureOpensItsDetail) {
+    std::map<std::string, int> rowsSeen;
+    for (const Link& link : kLinks) {
+        SCOPED_TRACE(link.label);
+        const DetailKind* kind = findDetailKind(link.kind);
+        ASSERT_NE(kind, nullptr);
+        const std::string route =
+            kDetailPrefix + std::string(kind->routeName) + "/corvelo/2019-9-01/2019-9-18";
+        click(link.label, [&](TfrmLocalizarPedido& form) {
+            EXPECT_EQ(lastDetailTarget(), "/velmora/v2/ovedra/" + route);
+            EXPECT_EQ(form.windowTitle().toStdString(), kind->title);
+            EXPECT_EQ(form.size(), QSize(1135, 656));
+            const json::Value rows = *fetch(route).path("data." + std::string(kind->routeName));
+            std::vector<double> sums(kind->sums.size(), 0.0);
+            for (const json::Value& row : rows.elements())
+                for (std::size_t s = 0; s < sums.size(); ++s)
+                    sums[s] += brazilianNumber(row.find(kind->sums[s].member)->text());
+            rowsSeen[link.kind] = static_cast<int>(rows.size());
+            auto* grid = form.findChild<QTableView*>("DBGrid1");
+            if (rows.size() == 0 && !kind->loadWhenEmpty) {
+                EXPECT_EQ(grid->model()->columnCount(), 0);
+                EXPECT_EQ(form.totalLine(), "");
+                return;
+            }
+            ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(rows.size()));
+            ASSERT_EQ(grid->model()->columnCount(), static_cast<int>(kind->fields.size()));
+            for (std::size_t c = 0; c < kind->fields.size(); ++c) {
+                const auto& f = kind->fields[c];
+                EXPECT_EQ(
+                    grid->model()->headerData(static_cast<int>(c), Qt::Horizontal).toString().toStdString(),
+                    f.title.empty() ? f.name : f.title);
+            }
+            const std::vector<double> totals = totalsOf(form.totalLine());
+            ASSERT_EQ(totals.size(), sums.size()) << form.totalLine().toStdString();
+            for (std::size_t s = 0; s < sums.size(); ++s)
+                EXPECT_NEAR(totals[s], std::round(sums[s] * 100) / 100, 0.005)
+                    << form.totalLine().toStdString();
+            if (kind->sums.size() == 2)
+                EXPECT_TRUE(form.totalLine().startsWith("Total Lucro: ") &&
+                            form.totalLine().contains(" | Total Venda: "));
+            else
+                EXPECT_TRUE(form.totalLine().startsWith("Total: "));
+        });
+    }
+    // The demo data gives rows to every kind, so the grids above were really filled.
+    for (const auto& [kind, rows] : rowsSeen)
+        EXPECT_GT(rows, 0) << kind;
+}
+
+TEST_F(DrillDownServiceTest, DetailTotalsMatchTheFiguresClicked) {
+    // Figures that are the plain sum of their detail rows in simple mode.
+    const std::vector<Link> reconciling{{"Label3", "BalEntradas"},   {"Label5", "BalAjustes"},
+                                        {"Label7", "BalDevolucoes"}, {"Label8", "BalTrocas"},
+                                        {"Label15", "BalCalculos"},  {"Label9", "BalEstoqueTransferencias"}};
+    for (const Link& link : reconciling) {
+        const double figure = brazilianNumber(dash->figureLabel(link.label)->text().toStdString());
+        click(link.label, [&](TfrmLocalizarPedido& form) {
+            EXPECT_NEAR(totalsOf(form.totalLine()).at(0), figure, 0.005)
+                << link.label << " " << form.totalLine().toStdString();
+        });
+    }
+}
+
+TEST_F(DrillDownServiceTest, ComparisonModeStartsTheDayAfterTheComparisonDate) {
+    dash->Dt2->setDate(QDate(2019, 8, 31));
+    dash->Dt2Check->setChecked(true);
+    click("Label5", [&](TfrmLocalizarPedido& form) {
+        EXPECT_EQ(lastDetailTarget(),
+                  "/velmora/v2/ovedra/" + kDetailPrefix + "balajustes/corvelo/2019-9-1/2019-9-18");
+        EXPECT_EQ(form.windowTitle(), "Estoque - Ajustes");
+    });
+}
+
+TEST_F(DrillDownServiceTest, SortAndFilterOnServiceRows) {
+    click("Label6", [&](TfrmLocalizarPedido& form) {
+        TMemTable* t = form.boundTable();
+        ASSERT_NE(t, nullptr);
+        const QString total = form.totalLine();
+        const int all = t->recordCount();
+        ASSERT_GT(all, 2);
+        form.DBGrid1TitleClick(t->fieldIndex("Total"), QPoint(5, 5));
+        form.lastMenu()->hide();
+        form.ClassificardoMaiorparaoMenor1Click();
+        const int total_ = t->fieldIndex("Total");
+        for (int p = 1; p < t->recordCount(); ++p)
+            EXPECT_GE(t->floatAt(t->visibleRowId(p - 1), total_), t->floatAt(t->visibleRowId(p), total_));
+        const double median = t->floatAt(t->visibleRowId(all / 2), total_);
+        form.ShowFilterPanel(2, QString::fromUtf8("É Maior do que"));
+        form.findChild<QLineEdit*>("Edit1")->setText(QString::fromStdString(std::to_string(median)));
+        form.Button1Click();
+        EXPECT_LT(t->recordCount(), all);
+        for (int p = 0; p < t->recordCount(); ++p)
+            EXPECT_GT(t->floatAt(t->visibleRowId(p), total_), median);
+        EXPECT_EQ(form.totalLine(), total);
+    });
+}
+
+TEST_F(DrillDownServiceTest, FailedRequestShowsAnEmptyWindowAndMalformedRowsAnError) {
+    selectStore("alvedo");
+    click("Label5", [&](TfrmLocalizarPedido& form) {
+        EXPECT_EQ(form.windowTitle(), "BalAjustes");
+        EXPECT_EQ(form.boundTable(), nullptr);
+        EXPECT_EQ(form.totalLine(), "");
+    });
+    EXPECT_TRUE(recorder->texts(ui::DialogKind::Error).empty());
+
+    recorder->clear();
+    bool shown = false;
+    recorder->onModal = [&](QDialog& d) {
+        shown = true;
+        d.close();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(dash->figureLabel("Label14"), Qt::LeftButton);
+    EXPECT_FALSE(shown);
+    const auto errors = recorder->texts(ui::DialogKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("'usuario'")) << errors[0].toStdString();
+    EXPECT_FALSE(dash->lblAguarde->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QApplication::topLevelWidgets().size() >= 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmLocalizarPedido*>(w), nullptr);
+}
+
+} // namespace
+} // namespace sorvane
