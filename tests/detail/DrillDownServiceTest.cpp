@@ -84,6 +84,16 @@ const std::vector<Link> kLinks{
     {"Label121", "BalPerdidos"},
 };
 
+// The members each kind's total sums, as the service's rows carry them.
+std::vector<std::string> summedMembers(const std::string& kind) {
+    if (kind == "BalCalculos") return {"fabricaDif"};
+    if (kind == "BalSaldoLiquido") return {"totalLucro", "totalVenda"};
+    for (const char* k : {"BalMovimento", "BalContasPagar", "BalContasReceber", "BalPagarFornecedor",
+                          "BalDespesasGeral", "BalInadimplencia", "BalPerdidos"})
+        if (kind == k) return {"valor"};
+    return {"total"};
+}
+
 class DrillDownServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -202,10 +212,11 @@ TEST_F(DrillDownServiceTest, EveryLinkedFigureOpensItsDetail) {
             EXPECT_EQ(form.windowTitle().toStdString(), kind->title);
             EXPECT_EQ(form.size(), QSize(1135, 656));
             const json::Value rows = *fetch(route).path("data." + std::string(kind->routeName));
-            std::vector<double> sums(kind->sums.size(), 0.0);
+            const std::vector<std::string> members = summedMembers(link.kind);
+            std::vector<double> sums(members.size(), 0.0);
             for (const json::Value& row : rows.elements())
                 for (std::size_t s = 0; s < sums.size(); ++s)
-                    sums[s] += brazilianNumber(row.find(kind->sums[s].member)->text());
+                    sums[s] += brazilianNumber(row.find(members[s])->text());
             rowsSeen[link.kind] = static_cast<int>(rows.size());
             auto* grid = form.findChild<QTableView*>("DBGrid1");
             if (rows.size() == 0 && !kind->loadWhenEmpty) {
@@ -226,7 +237,7 @@ TEST_F(DrillDownServiceTest, EveryLinkedFigureOpensItsDetail) {
             for (std::size_t s = 0; s < sums.size(); ++s)
                 EXPECT_NEAR(totals[s], std::round(sums[s] * 100) / 100, 0.005)
                     << form.totalLine().toStdString();
-            if (kind->sums.size() == 2)
+            if (members.size() == 2)
                 EXPECT_TRUE(form.totalLine().startsWith("Total Lucro: ") &&
                             form.totalLine().contains(" | Total Venda: "));
             else
