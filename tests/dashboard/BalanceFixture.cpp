@@ -11,7 +11,8 @@ namespace sorvane::test {
 double fixtureValue(int store, int field, int shift) {
     // Every seventh figure is negative, every eleventh zero; the rest of all sizes.
     if ((field + store) % 11 == 0) return 0.0;
-    const long long cents = ((field + 1) * 7919LL * (field % 4 + 1) + store * 104729LL + shift * 1301LL) % 250000000LL;
+    const long long cents =
+        ((field + 1) * 7919LL * (field % 4 + 1) + store * 104729LL + shift * 1301LL) % 250000000LL;
     const double magnitude = double(cents) / 100.0;
     return (field + store + shift) % 7 == 0 ? -magnitude : magnitude;
 }

@@ -12,8 +12,8 @@ double fixtureValue(int store, int field, int shift = 0);
 
 // One record object of a store code with all 174 members; `extraMember` adds a member that
 // is no field of the record, `badField` writes that field's value as text that is no number.
-std::string balanceRecordJson(const std::string& code, int store, int shift = 0, const std::string& extraMember = {},
-                              const std::string& badField = {});
+std::string balanceRecordJson(const std::string& code, int store, int shift = 0,
+                              const std::string& extraMember = {}, const std::string& badField = {});
 
 // {"success":true,"status":200,"count":N,"message":"","data":{"balancete":[records]}}
 std::string balanceAnswer(const std::vector<std::string>& records, bool success = true);

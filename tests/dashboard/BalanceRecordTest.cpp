@@ -74,9 +74,11 @@ TEST(PanelTable, EveryShownFieldIsARecordFieldAndOnlyTheSixAreLeftOut) {
     }
     std::set<std::string> notShown;
     for (const BalanceField& f : balanceFields())
-        if (f.type == TFieldType::Float && !shown.count(std::string(f.name))) notShown.insert(std::string(f.name));
-    EXPECT_EQ(notShown, (std::set<std::string>{"faturamentoTotal", "faturamento60", "faturamento90",
-                                               "saldoDebMercadorias", "perFaturamento60", "perFaturamento90"}));
+        if (f.type == TFieldType::Float && !shown.count(std::string(f.name)))
+            notShown.insert(std::string(f.name));
+    EXPECT_EQ(notShown,
+              (std::set<std::string>{"faturamentoTotal", "faturamento60", "faturamento90",
+                                     "saldoDebMercadorias", "perFaturamento60", "perFaturamento90"}));
     // Shown twice: the damaged goods in two sections, the 40 000 billing twice in one.
     std::map<std::string, std::set<std::string>> labelsOf;
     for (const PanelRow& r : panelRows())
@@ -112,11 +114,12 @@ TEST(PanelTable, LabelsTagsLinksAndPercentages) {
     EXPECT_EQ(linked.size(), 26u);
     EXPECT_EQ(linkedPlain, (std::set<std::string>{"Label140", "Label142", "Label143", "Label144"}));
     EXPECT_EQ(kinds.size(), 21u);
-    EXPECT_EQ(kinds["BalEntradas"], (std::set<std::string>{"Label3", "Label140", "Label142", "Label143", "Label144"}));
+    EXPECT_EQ(kinds["BalEntradas"],
+              (std::set<std::string>{"Label3", "Label140", "Label142", "Label143", "Label144"}));
     EXPECT_EQ(kinds["BalContasPagar"], (std::set<std::string>{"Label85", "Label149"}));
-    const std::vector<std::string> expected = {"lf1", "lf2", "lf3", "lf4",  "lf5",  "lf6", "lf7",
+    const std::vector<std::string> expected = {"lf1", "lf2", "lf3",  "lf4",  "lf5",  "lf6", "lf7",
                                                "lf8", "lf9", "lf10", "lf11", "lf12", "sa1", "sa2",
-                                               "sa3", "sa4", "sa5", "sa6",  "sa7",  "sa8", "sa9"};
+                                               "sa3", "sa4", "sa5",  "sa6",  "sa7",  "sa8", "sa9"};
     EXPECT_EQ(percentages, expected);
     EXPECT_EQ(panelRowOfLabel("Label999"), -1);
 }

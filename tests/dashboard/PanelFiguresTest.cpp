@@ -28,8 +28,14 @@ TEST(PanelFigures, FigureTextUsesTheGroupedTwoDecimalPattern) {
         double value;
         const char* text;
     } cases[] = {
-        {1234567.891, "1.234.567,89"}, {-0.5, "-0,50"},        {0, "0,00"},     {-0.004, "0,00"},
-        {0.005, "0,01"},               {-1234.5, "-1.234,50"}, {999.999, "1.000,00"}, {12, "12,00"},
+        {1234567.891, "1.234.567,89"},
+        {-0.5, "-0,50"},
+        {0, "0,00"},
+        {-0.004, "0,00"},
+        {0.005, "0,01"},
+        {-1234.5, "-1.234,50"},
+        {999.999, "1.000,00"},
+        {12, "12,00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(figureText(c.value, kBrazil), c.text) << c.value;
@@ -41,14 +47,14 @@ TEST(PanelFigures, FigureTextUsesTheGroupedTwoDecimalPattern) {
 
 TEST(PanelFigures, ColoursFollowTheSignExceptForTotals) {
     const BalanceValues calc = valuesWith({
-        {"estoqueEntradas", -10.5},        // tag 10, negative: red
-        {"estoqueAjustes", 0.0},           // zero: black
-        {"estoqueDevolucoes", 7.25},       // positive: black
-        {"estoqueVendas", -0.001},         // rounds to zero: no sign, black
-        {"estoqueTotal", -99.0},           // tag 5 total: keeps its blue
-        {"inadimplenciaTotal", -1.0},      // tag 5, light blue
-        {"saldoTotalGeral", 5.0},          // tag 10 with a blue design: black
-        {"saldoTotal", 3.0},               // tag 5
+        {"estoqueEntradas", -10.5},   // tag 10, negative: red
+        {"estoqueAjustes", 0.0},      // zero: black
+        {"estoqueDevolucoes", 7.25},  // positive: black
+        {"estoqueVendas", -0.001},    // rounds to zero: no sign, black
+        {"estoqueTotal", -99.0},      // tag 5 total: keeps its blue
+        {"inadimplenciaTotal", -1.0}, // tag 5, light blue
+        {"saldoTotalGeral", 5.0},     // tag 10 with a blue design: black
+        {"saldoTotal", 3.0},          // tag 5
     });
     const PanelFigures f = computePanelFigures(calc, {}, false, kBrazil);
     const struct {
@@ -56,9 +62,9 @@ TEST(PanelFigures, ColoursFollowTheSignExceptForTotals) {
         const char* text;
         Rgb colour;
     } cases[] = {
-        {"Label3", "-10,50", kRed},     {"Label5", "0,00", kBlack},       {"Label7", "7,25", kBlack},
-        {"Label6", "0,00", kBlack},     {"Label21", "-99,00", kTotalBlue}, {"Label26", "-1,00", kLightBlue},
-        {"Label138", "5,00", kBlack},   {"Label149", "3,00", kTotalBlue}, {"Label24", "0,00", kLightBlue},
+        {"Label3", "-10,50", kRed},   {"Label5", "0,00", kBlack},        {"Label7", "7,25", kBlack},
+        {"Label6", "0,00", kBlack},   {"Label21", "-99,00", kTotalBlue}, {"Label26", "-1,00", kLightBlue},
+        {"Label138", "5,00", kBlack}, {"Label149", "3,00", kTotalBlue},  {"Label24", "0,00", kLightBlue},
     };
     for (const auto& c : cases) {
         const LabelText& t = figureOf(f, c.label);
@@ -93,9 +99,11 @@ TEST(PanelFigures, SimpleModeShowsFieldsAndPercentages) {
 }
 
 TEST(PanelFigures, ComparisonModeShowsDifferencesAndNoPercentages) {
-    BalanceValues calc = valuesWith({{"estoqueEntradas", 100}, {"caixaTotal", 10}, {"perFaturamentoBike", 12}});
+    BalanceValues calc =
+        valuesWith({{"estoqueEntradas", 100}, {"caixaTotal", 10}, {"perFaturamentoBike", 12}});
     calc.data = "18/09/2019";
-    const BalanceValues before = valuesWith({{"estoqueEntradas", 40.25}, {"caixaTotal", 30}, {"estoqueAjustes", 2}});
+    const BalanceValues before =
+        valuesWith({{"estoqueEntradas", 40.25}, {"caixaTotal", 30}, {"estoqueAjustes", 2}});
     const PanelFigures f = computePanelFigures(calc, before, true, kBrazil);
     EXPECT_EQ(figureOf(f, "Label3").text, "59,75");
     EXPECT_EQ(figureOf(f, "Label3").colour, kBlack);

@@ -38,11 +38,16 @@ protected:
             view.append();
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 const std::string name(fields[i].name);
-                if (name == "id") view.fieldByName(name).setAsInteger(s.position + 1);
-                else if (name == "cd") view.fieldByName(name).setAsString(s.code);
-                else if (name == "data") view.fieldByName(name).setAsString(std::to_string(10 + shift) + "/09/2019");
-                else if (name == "hora") view.fieldByName(name).setAsString("13:4" + std::to_string(s.position) + ":00");
-                else view.fieldByName(name).setAsFloat(test::fixtureValue(s.position, int(i), shift));
+                if (name == "id")
+                    view.fieldByName(name).setAsInteger(s.position + 1);
+                else if (name == "cd")
+                    view.fieldByName(name).setAsString(s.code);
+                else if (name == "data")
+                    view.fieldByName(name).setAsString(std::to_string(10 + shift) + "/09/2019");
+                else if (name == "hora")
+                    view.fieldByName(name).setAsString("13:4" + std::to_string(s.position) + ":00");
+                else
+                    view.fieldByName(name).setAsFloat(test::fixtureValue(s.position, int(i), shift));
             }
             view.post();
         }
@@ -60,7 +65,8 @@ TEST_F(PanelWidget, FigureLabelsCarryTheirDesign) {
     for (const PanelRow& r : rows) {
         TFigureLabel* l = label(r.label);
         ASSERT_NE(l, nullptr) << r.label;
-        const PanelPicture& pic = panelPictures()[std::size_t(panelSections()[std::size_t(r.section)].picture)];
+        const PanelPicture& pic =
+            panelPictures()[std::size_t(panelSections()[std::size_t(r.section)].picture)];
         EXPECT_EQ(l->parentWidget(), form->SCContent) << r.label;
         EXPECT_EQ(l->geometry().x() + l->geometry().width(), pic.figureRight) << r.label;
         EXPECT_EQ(l->text(), qs(r.label)) << "design text until the first fill";
@@ -111,7 +117,8 @@ TEST_F(PanelWidget, SectionPicturesAreDrawnAtTheirPlaces) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         auto* pic = form->findChild<QLabel*>(qs(pictures[i].name));
         ASSERT_NE(pic, nullptr) << pictures[i].name;
-        EXPECT_EQ(pic->geometry(), QRect(pictures[i].left, pictures[i].top, pictures[i].width, pictures[i].height));
+        EXPECT_EQ(pic->geometry(),
+                  QRect(pictures[i].left, pictures[i].top, pictures[i].width, pictures[i].height));
     }
     for (const PanelSection& s : panelSections()) {
         const QImage img = drawSectionPicture(s.picture);
@@ -131,8 +138,10 @@ TEST_F(PanelWidget, SectionPicturesAreDrawnAtTheirPlaces) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int picture = panelSections()[std::size_t(rows[i].section)].picture;
         const QImage img = drawSectionPicture(picture);
-        const QColor band(img.pixel(pictures[std::size_t(picture)].width - 4, rowTopInPicture(int(i)) + kRowHeight / 2));
-        EXPECT_EQ(band, rowPositionInSection(int(i)) % 2 ? toQColor(kBandGrey) : QColor(Qt::white)) << rows[i].label;
+        const QColor band(
+            img.pixel(pictures[std::size_t(picture)].width - 4, rowTopInPicture(int(i)) + kRowHeight / 2));
+        EXPECT_EQ(band, rowPositionInSection(int(i)) % 2 ? toQColor(kBandGrey) : QColor(Qt::white))
+            << rows[i].label;
         // Captions: some dark or blue ink in the caption area; "Total Geral" in blue.
         bool blue = false, ink = false;
         for (int x = kCaptionLeft; x < 110; ++x)
@@ -158,10 +167,13 @@ TEST_F(PanelWidget, FillPanelWritesFiguresPercentagesStampAndColours) {
         TFigureLabel* l = label(r.label);
         const std::string expected = test::brazilianFigure(v);
         EXPECT_EQ(l->text().toStdString(), expected) << r.label;
-        const QColor colour = r.tag == kTagTotal ? toQColor(r.colour) : expected[0] == '-' ? Qt::red : Qt::black;
+        const QColor colour = r.tag == kTagTotal   ? toQColor(r.colour)
+                              : expected[0] == '-' ? Qt::red
+                                                   : Qt::black;
         EXPECT_EQ(l->fontColour(), colour) << r.label;
         PanelPicture pic = panelPictures()[std::size_t(panelSections()[std::size_t(r.section)].picture)];
-        EXPECT_EQ(l->geometry().x() + l->geometry().width(), pic.figureRight) << "right edge stays " << r.label;
+        EXPECT_EQ(l->geometry().x() + l->geometry().width(), pic.figureRight)
+            << "right edge stays " << r.label;
         if (r.hasPercentage())
             EXPECT_EQ(label(r.percentLabel)->text().toStdString(),
                       test::brazilianFigure(test::fixtureValue(3, balanceFieldIndex(r.percentField))));

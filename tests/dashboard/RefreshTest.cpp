@@ -1,0 +1,398 @@
+// The refresh cycle end to end: the dashboard against velmora-service on loopback (figures
+// compared with the service's own record, formatted here), store changes without requests,
+// and the failure paths against canned answers, a stopped service and a stalled one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+
+#include "BalanceFixture.h"
+#include "client/Velmora.DB.h"
+#include "dashboard/UPrincipal.h"
+#include "platform/format/RegionalSettings.h"
+#include "platform/http/Http.h"
+#include "platform/json/Json.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/StoreTable.h"
+#include "tests/support/ServiceProcess.h"
+#include "tests/support/TestServer.h"
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono;
+
+constexpr Date kSep18{year(2019), month(9), day(18)};
+constexpr Date kAug31{year(2019), month(8), day(31)};
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// A dashboard window in a host widget, connected to a service.
+struct Dashboard {
+    QWidget host;
+    TFormPrincipal* form;
+
+    Dashboard(const std::string& url, const std::string& ca, const std::string& user,
+              const std::string& password) {
+        installRegionalSettings(RegionalSettings::brazilian());
+        host.resize(1195, 690);
+        host.show();
+        form = new TFormPrincipal(&host);
+        form->Connection.setURL(url);
+        form->Connection.setCAFile(ca);
+        form->Connection.setAuthUser(user);
+        form->Connection.setAuthPassword(password);
+        form->Connection.setConnected(true);
+    }
+    ~Dashboard() { delete form; }
+
+    void setDates(Date calculation, Date comparison, bool comparing, int store) {
+        const QSignalBlocker b1(form->Dt1), b2(form->Dt2), b3(form->Dt2Check);
+        form->Dt1->setDate(toQDate(calculation));
+        form->Dt2->setDate(toQDate(comparison));
+        form->Dt2Check->setChecked(comparing);
+        form->eLojas->setItemIndex(store);
+    }
+    QString text(std::string_view label) const { return form->findChild<QLabel*>(qs(label))->text(); }
+    QColor colour(std::string_view label) const {
+        return form->findChild<QLabel*>(qs(label))->palette().color(QPalette::WindowText);
+    }
+};
+
+// A value of a record as the service wrote it: a decimal text with a comma, or a number.
+double recordNumber(const json::Value& record, std::string_view field) {
+    const auto v = record.find(field);
+    if (!v || v->isNull()) return 0;
+    if (v->isNumber()) return v->getDouble();
+    std::string t(v->getString());
+    for (char& c : t)
+        if (c == ',') c = '.';
+    return std::strtod(t.c_str(), nullptr);
+}
+
+// The records of a date straight from the service, by store code.
+std::map<std::string, json::Value> serviceRecords(const test::ServiceProcess& svc, Date d) {
+    TDB db(svc.baseUrl(), svc.user(), svc.password(), "Velmora");
+    db.setCAFile(svc.caFile().string());
+    const TJSONValue answer = db.Get("balancete/" + formatRouteDate(d), true);
+    std::map<std::string, json::Value> out;
+    if (!answer) return out;
+    const auto data = answer->find("data");
+    if (!data) return out;
+    const auto members = data->members();
+    if (members.empty()) return out;
+    for (const json::Value& r : members.front().value.elements())
+        out.emplace(std::string(r.find("cd")->getString()), r);
+    return out;
+}
+
+class ServiceRefresh : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { svc = new test::ServiceProcess(); }
+    static void TearDownTestSuite() {
+        delete svc;
+        svc = nullptr;
+    }
+    void SetUp() override {
+        board =
+            std::make_unique<Dashboard>(svc->baseUrl(), svc->caFile().string(), svc->user(), svc->password());
+        ASSERT_TRUE(board->form->Connection.Connected()) << "probe of the test service";
+    }
+    void TearDown() override { board.reset(); }
+
+    // Checks every figure and percentage against the service's records.
+    void expectPanel(const json::Value& calc, const json::Value* before) {
+        for (const PanelRow& r : panelRows()) {
+            double v = recordNumber(calc, r.field);
+            if (before) v -= recordNumber(*before, r.field);
+            const std::string expected = test::brazilianFigure(v);
+            EXPECT_EQ(board->text(r.label).toStdString(), expected) << r.label << " " << r.field;
+            if (r.tag == kTagFigure)
+                EXPECT_EQ(board->colour(r.label), expected[0] == '-' ? QColor(Qt::red) : QColor(Qt::black))
+                    << r.label;
+            else
+                EXPECT_EQ(board->colour(r.label), toQColor(r.colour)) << r.label;
+            if (r.hasPercentage()) {
+                const std::string p = before ? "" : test::brazilianFigure(recordNumber(calc, r.percentField));
+                EXPECT_EQ(board->text(r.percentLabel).toStdString(), p) << r.percentLabel;
+            }
+        }
+        // The service stamps each answer with its own clock: the time may be a moment later
+        // than in the reference fetched before.
+        const QString stamp = board->form->Label141->text();
+        const QString prefix = "Calculado em: " + qs(calc.find("data")->getString()) + " ";
+        ASSERT_TRUE(stamp.startsWith(prefix)) << stamp.toStdString();
+        const auto shown = parseTime(stamp.mid(prefix.size()).toStdString());
+        const auto reference = parseTime(calc.find("hora")->getString());
+        ASSERT_TRUE(shown && reference) << stamp.toStdString();
+        EXPECT_LE(std::chrono::abs(*shown - *reference), std::chrono::seconds(30)) << stamp.toStdString();
+    }
+
+    static test::ServiceProcess* svc;
+    std::unique_ptr<Dashboard> board;
+};
+test::ServiceProcess* ServiceRefresh::svc = nullptr;
+
+TEST_F(ServiceRefresh, SimpleModeShowsTheStoresRecordOfTheDate) {
+    const auto records = serviceRecords(*svc, kSep18);
+    ASSERT_EQ(records.size(), 8u);
+    board->setDates(kSep18, kAug31, false, 3);
+    const std::size_t before = svc->settledRequestCount();
+    board->form->dataUpdate();
+    ASSERT_EQ(svc->settledRequestCount(), before + 1);
+    EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-18");
+    expectPanel(records.at("CORVELO"), nullptr);
+    EXPECT_FALSE(board->form->lblAguarde->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ServiceRefresh, ComparisonModeShowsDifferencesAndStoreChangesSendNothing) {
+    const auto calc = serviceRecords(*svc, kSep18);
+    const auto before = serviceRecords(*svc, kAug31);
+    board->setDates(kSep18, kAug31, false, 0);
+    board->form->dataUpdate();
+
+    // Ticking the box refreshes with two requests, the calculation date first.
+    std::size_t count = svc->settledRequestCount();
+    board->form->Dt2Check->click();
+    ASSERT_EQ(svc->settledRequestCount(), count + 2);
+    const auto log = svc->requests();
+    EXPECT_EQ(log[log.size() - 2].target, "/velmora/v2/ovedra/balancete/2019-9-18");
+    EXPECT_EQ(log[log.size() - 1].target, "/velmora/v2/ovedra/balancete/2019-8-31");
+    expectPanel(calc.at("ALVEDO"), &before.at("ALVEDO"));
+
+    // Another store: both views refiltered, no request.
+    count = svc->settledRequestCount();
+    board->form->eLojas->item(4)->click();
+    EXPECT_EQ(board->form->rvBalancete.filter(), "cd = 'NARDELI'");
+    EXPECT_EQ(board->form->rvBalancete2.filter(), "cd = 'NARDELI'");
+    expectPanel(calc.at("NARDELI"), &before.at("NARDELI"));
+
+    // Back to simple mode: one request, percentages back.
+    board->form->Dt2Check->click();
+    EXPECT_EQ(svc->settledRequestCount(), count + 1);
+    board->form->eLojas->item(2)->click();
+    EXPECT_EQ(board->form->rvBalancete2.filter(), "cd = 'NARDELI'") << "simple mode leaves it alone";
+    expectPanel(calc.at("VELOCASA"), nullptr);
+    EXPECT_EQ(svc->settledRequestCount(), count + 1);
+}
+
+TEST_F(ServiceRefresh, EqualDatesGiveZerosEverywhere) {
+    board->setDates(kSep18, kSep18, true, 5);
+    board->form->dataUpdate();
+    for (const PanelRow& r : panelRows()) {
+        EXPECT_EQ(board->text(r.label), QStringLiteral("0,00")) << r.label;
+        if (r.tag == kTagFigure) EXPECT_EQ(board->colour(r.label), QColor(Qt::black)) << r.label;
+    }
+}
+
+TEST_F(ServiceRefresh, DateHandlersRefresh) {
+    board->setDates(kSep18, kAug31, false, 1);
+    std::size_t count = svc->settledRequestCount();
+    board->form->Dt1->setDate(QDate(2020, 1, 1)); // Dt1Change
+    ASSERT_EQ(svc->settledRequestCount(), count + 1);
+    EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2020-1-1");
+    board->form->Dt2->setDate(QDate(2019, 12, 31)); // Dt2Change, simple mode: one request
+    EXPECT_EQ(svc->settledRequestCount(), count + 2);
+    board->form->SpeedButton2->click();
+    EXPECT_EQ(svc->settledRequestCount(), count + 3);
+    board->form->Dt1Exit();
+    EXPECT_EQ(svc->settledRequestCount(), count + 4);
+}
+
+// ---- failure paths --------------------------------------------------------------------------
+
+class CannedRefresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.answer("/velmora/v2/ovedra//",
+                      {200, R"({"success":true,"status":200,"count":0,"message":"ok"})"});
+        board = std::make_unique<Dashboard>(server.origin() + "/velmora/v2/ovedra", server.caFile().string(),
+                                            "u", "p");
+        board->setDates(kSep18, kAug31, false, 1);
+    }
+    void answerBalance(const std::string& body) {
+        server.answer("/velmora/v2/ovedra/balancete/2019-9-18", {200, body});
+    }
+    void expectZeros(bool comparing) {
+        for (const PanelRow& r : panelRows()) {
+            EXPECT_EQ(board->text(r.label), QStringLiteral("0,00")) << r.label;
+            if (r.hasPercentage())
+                EXPECT_EQ(board->text(r.percentLabel), comparing ? QString() : QStringLiteral("0,00"));
+        }
+        EXPECT_EQ(board->form->Label141->text(), QStringLiteral("Calculado em:  "));
+    }
+
+    test::TestServer server;
+    std::unique_ptr<Dashboard> board;
+};
+
+TEST_F(CannedRefresh, FailedAnswersLeaveZeros) {
+    const struct {
+        const char* what;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"success false", 200, test::balanceAnswer({test::balanceRecordJson("CICLARTE", 1)}, false)},
+        {"error status", 500, R"({"success":false,"status":500,"count":0,"message":"erro"})"},
+        {"not JSON", 200, "<html>"},
+        {"no record of the store", 200, test::balanceAnswer({test::balanceRecordJson("ALVEDO", 0)})},
+    };
+    for (const auto& c : cases) {
+        for (bool comparing : {false, true}) {
+            answerBalance(test::allStoresAnswer()); // a good fill first
+            server.answer("/velmora/v2/ovedra/balancete/2019-8-31", {200, test::allStoresAnswer(2)});
+            board->setDates(kSep18, kAug31, comparing, 1);
+            board->form->dataUpdate();
+            ASSERT_NE(board->text("Label3"), QStringLiteral("0,00")) << c.what;
+            // Both dates fail (the comparison date's own failure, with a good calculation date,
+            // would show the differences from nothing).
+            server.answer("/velmora/v2/ovedra/balancete/2019-9-18", {c.status, c.body});
+            server.answer("/velmora/v2/ovedra/balancete/2019-8-31", {c.status, c.body});
+            ui::DialogRecorder recorder;
+            board->form->SpeedButton2->click();
+            EXPECT_TRUE(recorder.calls().empty()) << c.what << ": nothing is reported";
+            SCOPED_TRACE(c.what);
+            expectZeros(comparing);
+        }
+    }
+}
+
+TEST_F(CannedRefresh, MalformedRecordsReportTheMemberAndKeepThePanel) {
+    const struct {
+        const char* what;
+        std::string record;
+        const char* named;
+    } cases[] = {
+        {"unknown member", test::balanceRecordJson("CICLARTE", 1, 0, "campoNovo"), "campoNovo"},
+        {"value that does not convert", test::balanceRecordJson("CICLARTE", 1, 0, {}, "estoqueTrocas"),
+         "estoqueTrocas"},
+    };
+    for (const auto& c : cases) {
+        answerBalance(test::allStoresAnswer());
+        board->form->dataUpdate();
+        const QString good = board->text("Label3");
+        const QString stamp = board->form->Label141->text();
+
+        // The members of the first record decide which fields are read.
+        answerBalance(test::balanceAnswer({c.record, test::balanceRecordJson("ALVEDO", 0)}));
+        ui::DialogRecorder recorder;
+        board->form->SpeedButton2->click();
+        const auto errors = recorder.texts(ui::DialogKind::Error);
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_TRUE(errors[0].contains(QString::fromLatin1(c.named))) << errors[0].toStdString();
+        EXPECT_EQ(board->text("Label3"), good) << c.what << ": the panel is left as it was";
+        EXPECT_EQ(board->form->Label141->text(), stamp);
+        EXPECT_FALSE(board->form->lblAguarde->isVisible());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        // Still usable: the next good answer fills the panel.
+        answerBalance(test::allStoresAnswer(4));
+        board->form->SpeedButton2->click();
+        EXPECT_EQ(board->text("Label3").toStdString(), test::brazilianFigure(test::fixtureValue(1, 4, 4)));
+    }
+}
+
+TEST_F(CannedRefresh, NumbersOnTheWireAreTakenAsNumbers) {
+    std::string record = test::balanceRecordJson("CICLARTE", 1);
+    const std::string member = "\"estoqueEntradas\":\"";
+    const auto at = record.find(member);
+    const auto end = record.find('"', at + member.size());
+    record.replace(at, end + 1 - at, "\"estoqueEntradas\":1234.5");
+    answerBalance(test::balanceAnswer({record}));
+    board->form->dataUpdate();
+    EXPECT_EQ(board->text("Label3"), QStringLiteral("1.234,50"));
+}
+
+TEST(StoppedService, RefreshGivesZerosAndNoMessage) {
+    auto svc = std::make_unique<test::ServiceProcess>();
+    Dashboard board(svc->baseUrl(), svc->caFile().string(), svc->user(), svc->password());
+    board.setDates(kSep18, kAug31, false, 2);
+    board.form->dataUpdate();
+    ASSERT_NE(board.text("Label3"), QStringLiteral("0,00"));
+    svc->stop();
+    ui::DialogRecorder recorder;
+    board.form->SpeedButton2->click();
+    EXPECT_TRUE(recorder.calls().empty());
+    for (const PanelRow& r : panelRows())
+        EXPECT_EQ(board.text(r.label), QStringLiteral("0,00")) << r.label;
+    EXPECT_FALSE(board.form->lblAguarde->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A peer that takes the connection and never answers; closing it cuts the waiting request.
+class SilentPeer {
+public:
+    SilentPeer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentPeer() { close(); }
+    int port() const { return port_; }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(StalledService, WaitLabelAndBusyCursorShowWhileTheRequestHangs) {
+    SilentPeer peer;
+    installRegionalSettings(RegionalSettings::brazilian());
+    QWidget host;
+    host.resize(1195, 690);
+    host.show();
+    auto* form = new TFormPrincipal(&host);
+    form->Connection.setURL("https://127.0.0.1:" + std::to_string(peer.port()) + "/velmora/v2/ovedra");
+    {
+        const QSignalBlocker b1(form->Dt1);
+        form->Dt1->setDate(toQDate(kSep18));
+    }
+    form->eLojas->setItemIndex(1);
+
+    bool sawWait = false, sawBusy = false;
+    const auto started = steady_clock::now();
+    http::setProgressHook([&] {
+        sawWait |=
+            form->lblAguarde->isVisible() && form->lblAguarde->text() == "Aguarde... Atualizando Dados...";
+        sawBusy |=
+            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        if (steady_clock::now() - started > milliseconds(400)) peer.close(); // the service gives up
+    });
+    ui::DialogRecorder recorder;
+    form->SpeedButton2->click();
+    http::setProgressHook({});
+
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(sawBusy);
+    EXPECT_LT(steady_clock::now() - started, seconds(10));
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(form->findChild<QLabel*>("Label3")->text(), QStringLiteral("0,00"));
+    EXPECT_FALSE(form->lblAguarde->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    delete form;
+}
+
+} // namespace
+} // namespace sorvane
