@@ -134,7 +134,8 @@ void writeElement(std::string& out, dom::element e) {
     case dom::element_type::OBJECT: {
         out += '{';
         bool first = true;
-        for (auto field : e.get_object().value_unsafe()) {
+        const dom::object obj = e.get_object().value_unsafe(); // a local: the result object is a temporary
+        for (auto field : obj) {
             if (!first) out += ',';
             first = false;
             appendQuoted(out, field.key);
@@ -147,7 +148,8 @@ void writeElement(std::string& out, dom::element e) {
     case dom::element_type::ARRAY: {
         out += '[';
         bool first = true;
-        for (auto item : e.get_array().value_unsafe()) {
+        const dom::array arr = e.get_array().value_unsafe();
+        for (auto item : arr) {
             if (!first) out += ',';
             first = false;
             writeElement(out, item);
@@ -225,7 +227,8 @@ bool Value::isEmptyObject() const {
 
 std::optional<Value> Value::find(std::string_view name) const {
     if (!isObject()) return std::nullopt;
-    for (auto field : elementOf(element_).get_object().value_unsafe()) {
+    const dom::object obj = elementOf(element_).get_object().value_unsafe();
+    for (auto field : obj) {
         if (field.key == name) return Value(doc_, &field.value);
     }
     return std::nullopt;
