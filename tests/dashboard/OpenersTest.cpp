@@ -1,0 +1,163 @@
+// The drill-down openers: which figure opens which kind, the period and store handed to the
+// detail window, its size, and a load error that keeps the window from showing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+#include "dashboard/UPrincipal.h"
+#include "detail/DetailTables.h"
+#include "detail/UClique.h"
+#include "platform/format/RegionalSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/PluginState.h"
+#include "tests/support/TestServer.h"
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono;
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+TEST(DetailPeriod, FromTheTwoDates) {
+    const struct {
+        Date calculation, comparison;
+        bool comparing;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {{year(2019), month(9), day(18)}, {year(2019), month(8), day(31)}, false, "2019-9-01", "2019-9-18"},
+        {{year(2019), month(9), day(18)}, {year(2019), month(8), day(31)}, true, "2019-9-1", "2019-9-18"},
+        {{year(2019), month(9), day(18)}, {year(2019), month(8), day(30)}, true, "2019-8-31", "2019-9-18"},
+        {{year(2019), month(9), day(18)}, {year(2019), month(9), day(20)}, true, "2019-9-21", "2019-9-18"},
+        {{year(2020), month(1), day(1)}, {year(2019), month(12), day(31)}, true, "2020-1-1", "2020-1-1"},
+        {{year(2020), month(12), day(5)}, {year(2020), month(1), day(1)}, false, "2020-12-01", "2020-12-5"},
+    };
+    for (const auto& c : cases) {
+        const auto [first, last] = TFormPrincipal::detailPeriod(c.calculation, c.comparison, c.comparing);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
+
+class Openers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installRegionalSettings(RegionalSettings::brazilian());
+        server.answer("/velmora/v2/ovedra//",
+                      {200, R"({"success":true,"status":200,"count":0,"message":"ok"})"});
+        host.resize(1195, 690);
+        host.show();
+        form = new TFormPrincipal(&host);
+        form->Connection.setURL(server.origin() + "/velmora/v2/ovedra");
+        form->Connection.setCAFile(server.caFile().string());
+        form->Connection.setConnected(true);
+        pluginState().currentStoreKey = "corvelo";
+        const QSignalBlocker b1(form->Dt1), b2(form->Dt2), b3(form->Dt2Check);
+        form->Dt1->setDate(QDate(2019, 9, 18));
+        form->Dt2->setDate(QDate(2019, 8, 31));
+        form->eLojas->setItemIndex(3);
+        recorder.onModal = [this](QDialog& d) {
+            opened.push_back({d.metaObject()->className(), d.size(), form->lblAguarde->isVisible(),
+                              QGuiApplication::overrideCursor() != nullptr});
+            d.close();
+            return int(QDialog::Rejected);
+        };
+    }
+    void TearDown() override {
+        delete form;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void click(std::string_view label) {
+        QTest::mouseClick(form->findChild<QLabel*>(qs(label)), Qt::LeftButton);
+    }
+    std::string lastTarget() const { return server.lastRequest().target; }
+
+    struct Opened {
+        std::string className;
+        QSize size;
+        bool waitVisible;
+        bool busy;
+    };
+    test::TestServer server;
+    QWidget host;
+    TFormPrincipal* form = nullptr;
+    ui::DialogRecorder recorder;
+    std::vector<Opened> opened;
+};
+
+TEST_F(Openers, EveryLinkedFigureOpensItsKind) {
+    ASSERT_EQ(form->size(), QSize(1195, 690));
+    for (const PanelRow& r : panelRows()) {
+        if (!r.linked()) continue;
+        server.clearRequests();
+        const std::size_t before = opened.size();
+        click(r.label);
+        ASSERT_EQ(opened.size(), before + 1) << r.label;
+        const Opened& o = opened.back();
+        EXPECT_EQ(o.className, "sorvane::TfrmLocalizarPedido");
+        EXPECT_EQ(o.size, QSize(1135, 656)) << "95 % of 1195 x 690";
+        EXPECT_FALSE(o.waitVisible) << "wait label hidden before the window shows";
+        EXPECT_FALSE(o.busy);
+        ASSERT_EQ(server.requestCount(), 1u) << r.label;
+        EXPECT_EQ(lastTarget(),
+                  "/velmora/v2/ovedra/" +
+                      TfrmLocalizarPedido::detailRoute(r.detailKind, "corvelo", "2019-9-01", "2019-9-18"))
+            << r.label;
+        const DetailKind* kind = findDetailKind(r.detailKind);
+        ASSERT_NE(kind, nullptr) << r.detailKind;
+        EXPECT_NE(lastTarget().find("/" + std::string(kind->routeName) + "/corvelo/2019-9-01/2019-9-18"),
+                  std::string::npos)
+            << lastTarget();
+    }
+    EXPECT_EQ(opened.size(), 26u);
+    // Plain figures open nothing.
+    click("Label11");
+    click("Label21");
+    EXPECT_EQ(opened.size(), 26u);
+}
+
+TEST_F(Openers, ComparisonPeriodAndWindowSizeFollowTheDashboard) {
+    form->Dt2Check->blockSignals(true);
+    form->Dt2Check->setChecked(true);
+    form->Dt2Check->blockSignals(false);
+    host.resize(1000, 601);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(1000, 601));
+    click("Label5");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].size, QSize(950, 571)); // 950 and 570.95
+    EXPECT_NE(lastTarget().find("/corvelo/2019-9-1/2019-9-18"), std::string::npos) << lastTarget();
+
+    // No store selected: the configured key goes as it was read.
+    form->eLojas->setItemIndex(-1);
+    pluginState().currentStoreKey = "olvira";
+    click("Label149");
+    EXPECT_NE(lastTarget().find("/olvira/2019-9-1/2019-9-18"), std::string::npos) << lastTarget();
+}
+
+TEST_F(Openers, LoadErrorShowsAMessageAndNoWindow) {
+    const DetailKind* kind = findDetailKind("BalAjustes");
+    ASSERT_NE(kind, nullptr);
+    const std::string route = "/velmora/v2/ovedra/" + TfrmLocalizarPedido::detailRoute(
+                                                          "BalAjustes", "corvelo", "2019-9-01", "2019-9-18");
+    server.answer(route, {200, R"({"success":true,"status":200,"count":1,"message":"","data":{")" +
+                                   std::string(kind->routeName) + R"(":[{"semSentido":1}]}})"});
+    click("Label5");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(recorder.texts(ui::DialogKind::Error).size(), 1u);
+    EXPECT_FALSE(form->lblAguarde->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form->findChildren<TfrmLocalizarPedido*>().isEmpty());
+}
+
+} // namespace
+} // namespace sorvane
