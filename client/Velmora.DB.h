@@ -229,6 +229,11 @@ public:
     // Places the cursor on the first record when it is not placed; raises when the cursor is
     // not on a record.
     TValue FieldByName(std::string_view FieldName);
+    // The current record's object, for readers that walk its members in order; nullptr when
+    // the cursor is not on a record (it does not place the cursor).
+    const json::Value* CurrentRecord() const {
+        return FRecNo >= 1 && FRecNo <= Count() ? &FData[static_cast<std::size_t>(FRecNo - 1)] : nullptr;
+    }
 
     const std::string& ModelName() const { return FModelName; }
     void setModelName(std::string Value) { FModelName = std::move(Value); }
