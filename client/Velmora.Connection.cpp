@@ -19,6 +19,7 @@ void TVelmoraConnection::setConnected(bool Value) {
     layer->setSecurityServiceURL(FSecurityServiceURL);
     layer->setCAFile(FCAFile);
     FDBLayer = std::move(layer);
+    if (OnNewLayer) OnNewLayer(*FDBLayer);
     try {
         const auto answer = FDBLayer->Get("/", true);
         if (TDB::IsEmptyJSON(answer)) return;

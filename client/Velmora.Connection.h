@@ -2,6 +2,7 @@
 // The service connection: where the service lives, the realm and the credentials, and the
 // request layer (FDB) through which every request of its window goes. Assigning Connected
 // runs the connect step: a new request layer and a probe of the route "/".
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     // Message stays empty. Never raises.
     void setConnected(bool Value);
     const std::string& Message() const { return FMessage; }
+
+    // Called by the connect step with each new request layer before its probe (e.g. to set
+    // its time-out or OnError); none by default.
+    std::function<void(TDB&)> OnNewLayer;
 
     // The current request layer (nullptr before the first connect step). Take it at each
     // use: a connect step replaces it.

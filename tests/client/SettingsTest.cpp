@@ -1,0 +1,85 @@
+// Deployment settings of the client and the encoding of route values.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "client/RouteEncoding.h"
+#include "client/Velmora.Settings.h"
+#include "tests/support/TestServer.h"
+
+using namespace sorvane;
+
+namespace {
+
+ClientSettings withEnv(const std::map<std::string, std::string>& env) {
+    return readClientSettings([&](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    });
+}
+
+} // namespace
+
+TEST(ClientSettings, ReadFromTheEnvironment) {
+    test::TempDir dir;
+    const auto passwordFile = dir.path() / "senha";
+    std::ofstream(passwordFile) << "abcdef0123456789abcdef0123456789\r\nsegunda linha\n";
+
+    auto s = withEnv({{"SORVANE_AUTH_USER", "gerente"},
+                      {"SORVANE_AUTH_PASSWORD_FILE", passwordFile.string()},
+                      {"SORVANE_CA_FILE", "/etc/ca.pem"},
+                      {"SORVANE_SERVICE_PORT", "8443"},
+                      {"SORVANE_DEFAULT_SERVICE", "dados.exemplo"}});
+    EXPECT_EQ(s.authUser, "gerente");
+    EXPECT_EQ(s.authPassword, "abcdef0123456789abcdef0123456789");
+    EXPECT_EQ(s.caFile, "/etc/ca.pem");
+    EXPECT_EQ(s.servicePort, 8443);
+    EXPECT_TRUE(s.problem.empty());
+    EXPECT_EQ(defaultServiceURL(s), "https://dados.exemplo:8443/velmora/v2/ovedra");
+
+    // A password in the environment wins over the file.
+    EXPECT_EQ(withEnv({{"SORVANE_AUTH_PASSWORD", "p"}, {"SORVANE_AUTH_PASSWORD_FILE", passwordFile.string()}})
+                  .authPassword,
+              "p");
+
+    const auto missing = withEnv({{"SORVANE_AUTH_PASSWORD_FILE", (dir.path() / "nao").string()}});
+    EXPECT_TRUE(missing.authPassword.empty());
+    EXPECT_NE(missing.problem.find("senha"), std::string::npos);
+    EXPECT_EQ(missing.problem.find("abcdef"), std::string::npos);
+
+    const auto badPort = withEnv({{"SORVANE_SERVICE_PORT", "99999"}});
+    EXPECT_FALSE(badPort.servicePort);
+    EXPECT_FALSE(badPort.problem.empty());
+
+    const struct {
+        const char* service;
+        const char* url;
+    } urls[] = {
+        {"", "https://localhost/velmora/v2/ovedra"},
+        {"dados", "https://dados/velmora/v2/ovedra"},
+        {"dados:8000", "https://dados:8000/velmora/v2/ovedra"},
+        {"http://dados:8000/x/y", "https://dados:8000/velmora/v2/ovedra"},
+    };
+    for (const auto& u : urls)
+        EXPECT_EQ(defaultServiceURL(withEnv({{"SORVANE_DEFAULT_SERVICE", u.service}})), u.url) << u.service;
+}
+
+TEST(RouteEncoding, OnlyUnreservedCharactersPass) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"alvedo", "alvedo"},
+        {"ca-tavessa", "ca-tavessa"},
+        {"2019-9-01", "2019-9-01"},
+        {"a.b_c~d", "a.b_c~d"},
+        {"x/../y", "x%2F..%2Fy"},
+        {"a?b=c&d", "a%3Fb%3Dc%26d"},
+        {"com espaço", "com%20espa%C3%A7o"},
+        {"%41#", "%2541%23"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encodeRouteValue(c.in), c.out) << c.in;
+}
