@@ -1,0 +1,206 @@
+// bench-deps: detail test_support Qt6::Widgets
+// A BalVendas detail of 100 000 rows served by velmora-service over HTTPS with digest: the
+// time from the click (window created, rows fetched and loaded, window shown) to a shown
+// window; then filter and sort times on the loaded window; and the resident memory the
+// loaded window holds. The grid model formats only the cells on screen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+#include "client/Velmora.Connection.h"
+#include "detail/UClique.h"
+#include "platform/format/RegionalSettings.h"
+#include "tests/support/ServiceProcess.h"
+#include "tests/support/TestServer.h"
+
+using namespace sorvane;
+
+namespace {
+
+constexpr int kRows = 100000;
+const std::string kRoute = "balancete/detalhamento/balvendas/corvelo/2019-9-01/2019-9-18";
+
+std::string salesBody() {
+    std::mt19937 rng(7);
+    const char* nomes[] = {"PNEU ARO 18",  "CAMARA DE AR", "SELIM GEL",
+                           "CORRENTE 428", "RAIO INOX",    "BAGAGEIRO"};
+    const char* tipos[] = {"PECA", "BORRACHA", "ACESSORIO"};
+    const char* fabs[] = {"PIRELLI", "LEVORIN", "SHIMANO", "CALOI", "RINALDI"};
+    const char* vends[] = {"ANA", "BRUNO", "CARLA", "DIEGO"};
+    std::string s = R"({"success":true,"status":200,"count":100000,"message":"","data":{"balvendas":[)";
+    s.reserve(kRows * 260);
+    for (int i = 0; i < kRows; ++i) {
+        if (i) s += ',';
+        const int cents = static_cast<int>(rng() % 200000);
+        const int qty = 1 + static_cast<int>(rng() % 5);
+        s += R"({"id":)" + std::to_string(i + 1) + R"(,"data":")" + std::to_string(1 + i % 18) +
+             R"(/09/2019","pedido":)" + std::to_string(50000 + i / 3) + R"(,"codigo":)" +
+             std::to_string(1000 + rng() % 9000) + R"(,"nome":")" + nomes[rng() % 6] + R"(","tipo":")" +
+             tipos[rng() % 3] + R"(","cor":"PRETO","fabricante":")" + fabs[rng() % 5] + R"(","preco":")" +
+             std::to_string(cents / 100) + "," + std::to_string(cents % 100 / 10) +
+             std::to_string(cents % 10) + R"(","quantidade":)" + std::to_string(qty) + R"(,"total":")" +
+             std::to_string(cents * qty / 100) + "," + std::to_string(cents * qty % 100 / 10) +
+             std::to_string(cents * qty % 10) + R"(","vendedor":")" + vends[rng() % 4] + R"("})";
+    }
+    s += "]}}";
+    return s;
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Fixture {
+    test::TempDir dir{"sorvane-bench-detail"};
+    std::unique_ptr<test::ServiceProcess> service;
+    TVelmoraConnection connection;
+    std::size_t bodyBytes = 0;
+
+    Fixture() {
+        installRegionalSettings(RegionalSettings::brazilian());
+        const auto body = dir.path() / "balvendas.json";
+        const std::string text = salesBody();
+        bodyBytes = text.size();
+        std::ofstream(body, std::ios::binary) << text;
+        test::ServiceOptions options;
+        options.extraArgs = {"--fault-body", kRoute + "=" + body.string()};
+        service = std::make_unique<test::ServiceProcess>(options);
+        connection.setURL(service->baseUrl());
+        connection.setAuthUser(service->user());
+        connection.setAuthPassword(service->password());
+        connection.setCAFile(service->caFile().string());
+        connection.setConnected(true);
+        if (!connection.Connected()) throw std::runtime_error("service not reachable");
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// What the opener does after the click: a new window, the load, the window shown.
+TfrmLocalizarPedido* openWindow() {
+    auto* form = new TfrmLocalizarPedido();
+    form->setWindowTitle("BalVendas");
+    form->resize(1135, 656);
+    form->GetData("BalVendas", "corvelo", "2019-9-01", "2019-9-18", fixture().connection);
+    form->show();
+    QApplication::processEvents(); // first paint of the grid
+    return form;
+}
+
+void BM_ClickToShownWindow(benchmark::State& state) {
+    fixture();
+    long grown = 0;
+    for (auto _ : state) {
+        const long before = residentKiB();
+        TfrmLocalizarPedido* form = openWindow();
+        state.PauseTiming();
+        grown = std::max(grown, residentKiB() - before); // the first load; later ones reuse freed pages
+        if (!form->boundTable() || form->boundTable()->recordCount() != kRows)
+            state.SkipWithError("rows not loaded");
+        delete form;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRows;
+    state.counters["json_MB"] = static_cast<double>(fixture().bodyBytes) / 1e6;
+    state.counters["window_RSS_MB"] = static_cast<double>(grown) / 1024;
+}
+BENCHMARK(BM_ClickToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct Loaded {
+    std::unique_ptr<TfrmLocalizarPedido> form{openWindow()};
+    TMemTable& t() { return *form->boundTable(); }
+};
+
+// One condition typed in the panel and confirmed, then cleared.
+void filterBench(benchmark::State& state, const char* field, int code, const char* value) {
+    Loaded w;
+    const int column = w.t().fieldIndex(field);
+    int visible = 0;
+    w.form->DBGrid1TitleClick(column, QPoint(0, 0)); // the column the conditions are on
+    if (w.form->lastMenu()) w.form->lastMenu()->hide();
+    for (auto _ : state) {
+        w.form->ShowFilterPanel(code, "x");
+        w.form->findChild<QLineEdit*>("Edit1")->setText(value);
+        w.form->Button1Click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        visible = w.t().recordCount();
+        w.form->LimparFiltro1Click();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["visible"] = visible;
+}
+
+void BM_FilterNumber(benchmark::State& state) {
+    filterBench(state, "Total", 2, "1000");
+}
+void BM_FilterTextContains(benchmark::State& state) {
+    filterBench(state, "Nome", 15, "ARO");
+}
+BENCHMARK(BM_FilterNumber)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FilterTextContains)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void sortBench(benchmark::State& state, const char* field, bool filtered) {
+    Loaded w;
+    if (filtered) {
+        w.form->DBGrid1TitleClick(w.t().fieldIndex("Total"), QPoint(0, 0));
+        w.form->ShowFilterPanel(2, "x");
+        w.form->findChild<QLineEdit*>("Edit1")->setText("1000");
+        w.form->Button1Click();
+    }
+    const int column = w.t().fieldIndex(field);
+    w.form->DBGrid1TitleClick(column, QPoint(0, 0));
+    if (w.form->lastMenu()) w.form->lastMenu()->hide();
+    bool descending = false;
+    for (auto _ : state) {
+        descending = !descending;
+        if (w.t().fieldDef(column).type == TFieldType::String)
+            descending ? w.form->MenuItem12Click() : w.form->MenuItem8Click();
+        else
+            descending ? w.form->ClassificardoMaiorparaoMenor1Click()
+                       : w.form->ClassificardoMenorparaoMaior1Click();
+        QApplication::processEvents();
+    }
+    state.counters["visible"] = w.t().recordCount();
+}
+
+void BM_SortFloat(benchmark::State& state) {
+    sortBench(state, "Total", false);
+}
+void BM_SortText(benchmark::State& state) {
+    sortBench(state, "Nome", false);
+}
+void BM_SortFloatFiltered(benchmark::State& state) {
+    sortBench(state, "Total", true);
+}
+BENCHMARK(BM_SortFloat)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SortFloatFiltered)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
