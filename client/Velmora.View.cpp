@@ -125,11 +125,33 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
         fields.reserve(names.size());
         for (const std::string& name : names)
             fields.push_back(fieldIndex(name));
+        // A record whose members are exactly the attributes in their order (the usual case)
+        // is read in one pass over its members instead of a lookup per name. Names that
+        // would be read as paths, or repeated names, always take the lookup.
+        bool positional = true;
+        for (std::size_t i = 0; i < names.size() && positional; ++i) {
+            if (names[i].find_first_of(".[") != std::string::npos) positional = false;
+            for (std::size_t j = 0; j < i && positional; ++j)
+                if (names[j] == names[i]) positional = false;
+        }
+        if (ResultSet.RecNo() < 0) ResultSet.First();
+        reserveRows(ResultSet.Count());
+        constexpr int kSample = 512; // rows read before the texts' room is estimated
+        std::vector<json::Value::Member> members;
         while (!ResultSet.Eof()) {
             append();
-            for (std::size_t i = 0; i < names.size(); ++i)
+            const json::Value* record = positional ? ResultSet.CurrentRecord() : nullptr;
+            members.clear();
+            if (record) members = record->members();
+            bool inOrder = members.size() == names.size();
+            for (std::size_t i = 0; i < names.size() && inOrder; ++i)
+                inOrder = members[i].name == names[i];
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (inOrder && storeJson(fields[i], members[i].value)) continue;
                 storeValue(fields[i], ResultSet.FieldByName(names[i]));
+            }
             post();
+            if (storedRowCount() == kSample) reserveRows(ResultSet.Count());
             ResultSet.Next();
         }
     } catch (...) {
@@ -140,39 +162,42 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
 }
 
 // One record value into a field. JSON numbers are stored as numbers whatever the regional
-// decimal separator; everything else travels as text and is converted by the field's type.
-void TVelmoraView::storeValue(int field, const TValue& value) {
-    const json::Value v = value.AsJSON();
+// decimal separator; strings, null, true and false travel as text and are converted by the
+// field's type. False for objects and arrays, which only the result set's conversion reads.
+bool TVelmoraView::storeJson(int field, const json::Value& v) {
     switch (v.type()) {
     case json::Type::Number: {
         const TFieldType type = fieldDef(field).type;
         if (type == TFieldType::Float) {
             setFloat(field, v.getDouble());
-            return;
+            return true;
         }
         if (type == TFieldType::Integer) {
             const auto i = v.getInteger();
             if (i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max()) {
                 setInteger(field, static_cast<int>(*i));
-                return;
+                return true;
             }
         }
         setString(field, v.text());
-        return;
+        return true;
     }
     case json::Type::String:
         setString(field, v.getString());
-        return;
+        return true;
     case json::Type::Null:
         setString(field, {});
-        return;
+        return true;
     case json::Type::Boolean:
         setString(field, v.text());
-        return;
+        return true;
     default:
-        setString(field, value.AsString());
-        return; // raises for objects and arrays
+        return false;
     }
+}
+
+void TVelmoraView::storeValue(int field, const TValue& value) {
+    if (!storeJson(field, value.AsJSON())) setString(field, value.AsString()); // raises for objects, arrays
 }
 
 } // namespace sorvane

@@ -107,6 +107,7 @@ public:
     void LoadFrom(TResultSet& ResultSet);
 
 private:
+    bool storeJson(int field, const json::Value& value);
     void storeValue(int field, const TValue& value);
 
     TVelmoraConnection* FConnection = nullptr;

@@ -440,6 +440,34 @@ void TMemTable::emptyTable() {
     changed();
 }
 
+void TMemTable::reserveRows(int rows) {
+    if (rows <= rows_) return;
+    const auto n = static_cast<std::size_t>(rows) + 1;
+    for (auto& c : columns_) {
+        c->nulls.reserve(n);
+        switch (c->type) {
+        case TFieldType::Integer:
+        case TFieldType::Date:
+        case TFieldType::Time:
+            c->i32.reserve(n);
+            break;
+        case TFieldType::DateTime:
+            c->i64.reserve(n);
+            break;
+        case TFieldType::Float:
+            c->f64.reserve(n);
+            break;
+        case TFieldType::String:
+            c->offsets.reserve(n + 1);
+            if (rows_ > 0) {
+                const double perRow = static_cast<double>(c->text.size()) / rows_;
+                c->text.reserve(static_cast<std::size_t>(perRow * 1.05 * static_cast<double>(n)) + 64);
+            }
+            break;
+        }
+    }
+}
+
 void TMemTable::checkBrowseMode() {
     if (state_ == State::Insert) post();
 }

@@ -151,6 +151,9 @@ public:
     void post();       // keeps the row being appended; it becomes the current row
     void cancel();     // drops the row being appended
     bool inserting() const { return state_ == State::Insert; }
+    // Makes room for this many rows in all (a hint for bulk loads): numbers at once, texts by
+    // the average length of the rows stored so far.
+    void reserveRows(int rows);
 
     // Typed setters of the row being appended (by field index); see TField for by-name use.
     // setString converts the text by the field's type under the regional settings: empty
