@@ -11,6 +11,9 @@
 #include "BalanceFixture.h"
 #include "dashboard/UPrincipal.h"
 #include "platform/format/RegionalSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "report/FigureTable.h"
+#include "report/PreviewWindow.h"
 #include "shell/StoreTable.h"
 
 namespace sorvane {
@@ -271,6 +274,38 @@ TEST_F(PanelWidget, StoreChangeRefiltersWithoutLoading) {
     EXPECT_EQ(form->rvBalancete2.filter(), "cd = 'CA-TAVESSA'");
     EXPECT_EQ(label("Label3")->text().toStdString(),
               test::brazilianFigure(test::fixtureValue(7, 4) - test::fixtureValue(7, 4, 1)));
+}
+
+TEST_F(PanelWidget, PrintCopiesWhatThePanelShows) {
+    load(form->rvBalancete, 0);
+    form->eLojas->setItemIndex(3);
+    form->getFilter(form->rvBalancete);
+    form->fillPanel();
+    {
+        const QSignalBlocker b(form->Dt1);
+        form->Dt1->setDate(QDate(2019, 9, 19));
+    }
+    ui::DialogRecorder recorder;
+    int previews = 0;
+    recorder.onModal = [&](QDialog& d) {
+        auto* preview = qobject_cast<report::TfrxPreviewForm*>(&d);
+        if (!preview) return int(QDialog::Rejected);
+        ++previews;
+        const report::Report& r = preview->report();
+        EXPECT_TRUE(r.exportFileName.contains(QStringLiteral("CORVELO"))) << r.exportFileName.toStdString();
+        for (const report::FigureSource& f : report::figureSources()) {
+            const report::ReportObject* o = r.findObject(QString::fromLatin1(f.object));
+            if (!o) {
+                ADD_FAILURE() << "no report object " << f.object;
+                continue;
+            }
+            EXPECT_EQ(o->text, label(f.label)->text()) << f.object << " from " << f.label;
+        }
+        return int(QDialog::Rejected);
+    };
+    form->SpeedButton1->click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(recorder.texts(ui::DialogKind::Error).empty());
 }
 
 TEST(StoreFilter, TextForEachPosition) {
