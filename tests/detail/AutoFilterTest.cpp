@@ -124,7 +124,9 @@ TEST_F(AutoFilterTest, ValuesThatCannotMakeACondition) {
         in.d1 = in.d2 = 2019y / September / 1;
         const auto problem = checkFilterInput(c.code, "Valor", in);
         EXPECT_EQ(!problem.has_value(), c.ok) << c.code << " '" << c.v << "' '" << c.a << "' '" << c.b << "'";
-        if (problem) EXPECT_NE(problem->find("Valor"), std::string::npos) << *problem;
+        if (problem) {
+            EXPECT_NE(problem->find("Valor"), std::string::npos) << *problem;
+        }
     }
     FilterInput bad;
     bad.d1 = 2019y / February / 30;

@@ -237,11 +237,12 @@ TEST_F(DrillDownServiceTest, EveryLinkedFigureOpensItsDetail) {
             for (std::size_t s = 0; s < sums.size(); ++s)
                 EXPECT_NEAR(totals[s], std::round(sums[s] * 100) / 100, 0.005)
                     << form.totalLine().toStdString();
-            if (members.size() == 2)
+            if (members.size() == 2) {
                 EXPECT_TRUE(form.totalLine().startsWith("Total Lucro: ") &&
                             form.totalLine().contains(" | Total Venda: "));
-            else
+            } else {
                 EXPECT_TRUE(form.totalLine().startsWith("Total: "));
+            }
         });
     }
     // The demo data gives rows to every kind, so the grids above were really filled.
