@@ -163,7 +163,7 @@ std::string JsonMemberName(std::string_view PropertyName) {
 std::string FormatIsoUtc(DateTime Value) {
     const Date d = dateOf(Value);
     const auto t = timeOf(Value).count();
-    char buf[40];
+    char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<int>(d.year()),
                   static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()),
                   static_cast<long long>(t / 3600000), static_cast<long long>(t / 60000 % 60),

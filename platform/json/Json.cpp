@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 #include "platform/format/Text.h"
@@ -17,10 +18,37 @@ static_assert(sizeof(dom::element) <= 16, "element handle does not fit its stora
 static_assert(alignof(dom::element) <= 8, "element handle alignment");
 static_assert(std::is_trivially_copyable_v<dom::element>, "element handle must be trivially copyable");
 
+// One idle parser is kept for the next document: a parser's buffers are large for a large
+// answer, and taking fresh memory for every answer costs as much as the parse itself.
+std::mutex& poolMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unique_ptr<dom::parser>& pooledParser() {
+    static std::unique_ptr<dom::parser> p;
+    return p;
+}
+constexpr std::size_t kPooledCapacityLimit = std::size_t{512} << 20;
+
 // A parsed document: its own parser (a parser holds one document at a time) and the root.
 class Document {
 public:
-    dom::parser parser;
+    Document() {
+        {
+            std::lock_guard lock(poolMutex());
+            parserHolder = std::move(pooledParser());
+        }
+        if (!parserHolder) parserHolder = std::make_unique<dom::parser>();
+    }
+    ~Document() {
+        if (parserHolder->capacity() > kPooledCapacityLimit) return;
+        std::lock_guard lock(poolMutex());
+        if (!pooledParser()) pooledParser() = std::move(parserHolder);
+    }
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    std::unique_ptr<dom::parser> parserHolder;
     dom::element root;
 
     static std::optional<Value> parse(const char* data, std::size_t size, bool padded, std::string* error);
@@ -354,12 +382,12 @@ std::string Value::toJson() const {
 
 std::optional<Value> Document::parse(const char* data, std::size_t size, bool padded, std::string* error) {
     auto doc = std::make_shared<Document>();
-    auto result = doc->parser.parse(data, size, !padded);
+    auto result = doc->parserHolder->parse(data, size, !padded);
     if (result.error() == simdjson::UTF8_ERROR) {
         // Invalid bytes become U+FFFD; the text is read as far as it is JSON.
         std::string fixed = toValidUtf8(std::string_view(data, size));
         fixed.reserve(fixed.size() + simdjson::SIMDJSON_PADDING);
-        result = doc->parser.parse(fixed.data(), fixed.size(), false);
+        result = doc->parserHolder->parse(fixed.data(), fixed.size(), false);
     }
     if (result.error()) {
         if (error) *error = simdjson::error_message(result.error());
