@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/crypto/Crypto.h"
 
@@ -73,6 +74,25 @@ std::optional<std::map<std::string, std::string>> parseParams(std::string_view s
     return out;
 }
 
+std::string percentDecoded(std::string_view s) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+            out += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i] == '+' ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+
 bool isHex(std::string_view s, std::size_t len) {
     if (s.size() != len) return false;
     for (char c : s)
@@ -132,17 +152,26 @@ DigestVerifier::Result DigestVerifier::check(std::string_view header, std::strin
     if (algorithm && lower(*algorithm) != "md5") return Result::Malformed;
     if (*qop != "auth" || !isHex(*nc, 8) || !isHex(*response, 32)) return Result::Malformed;
 
-    // The uri names this request: the full target, or the route after the base path.
-    bool uriMatches = *uri == target;
+    // The uri names this request: the full target, or the route after the base path. The HTTP
+    // library hands header values over percent-decoded ("+" as a blank), so a uri is also taken
+    // as naming the target when it equals the target's decoded form; the digest is then
+    // computed over the target as sent, which is what the client hashed.
     const std::string prefix = std::string(basePath) + "/";
-    if (!uriMatches && target.substr(0, prefix.size()) == prefix)
-        uriMatches = *uri == target.substr(prefix.size());
-    if (!uriMatches) return Result::Refused;
+    std::vector<std::string_view> forms = {target};
+    if (target.substr(0, prefix.size()) == prefix) forms.push_back(target.substr(prefix.size()));
+    std::optional<std::string> hashedUri;
+    for (std::string_view form : forms) {
+        if (*uri == form || *uri == percentDecoded(form)) {
+            hashedUri = std::string(form);
+            break;
+        }
+    }
+    if (!hashedUri) return Result::Refused;
     const bool userOk = constantTimeEquals(*username, user_);
     const bool realmOk = *realm == realm_;
     if (!nonce->empty() && !nonceValid(*nonce)) return userOk && realmOk ? Result::Stale : Result::Refused;
 
-    const std::string ha2 = md5Hex(std::string(method) + ":" + *uri);
+    const std::string ha2 = md5Hex(std::string(method) + ":" + *hashedUri);
     const std::string expected =
         md5Hex(ha1_ + ":" + *nonce + ":" + *nc + ":" + *cnonce + ":" + *qop + ":" + ha2);
     const bool responseOk = constantTimeEquals(expected, lower(*response));

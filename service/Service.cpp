@@ -144,6 +144,8 @@ struct Service::Impl {
     void install() {
         // Headers and body go out in separate writes; without this, delayed ACKs stall each answer.
         server.set_tcp_nodelay(true);
+        // An idle kept-alive connection holds a worker until this time-out, also at shutdown.
+        server.set_keep_alive_timeout(2);
         server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
             requestStart = Clock::now();
             if (config.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(config.delayMs));
