@@ -26,6 +26,13 @@ struct CapturedRequest {
 };
 
 struct CannedAnswer {
+    CannedAnswer() = default;
+    CannedAnswer(int status_, std::string body_, std::string contentType_ = "application/json",
+                 std::vector<std::pair<std::string, std::string>> headers_ = {},
+                 std::chrono::milliseconds delay_ = std::chrono::milliseconds(0))
+        : status(status_), body(std::move(body_)), contentType(std::move(contentType_)),
+          headers(std::move(headers_)), delay(delay_) {}
+
     int status = 200;
     std::string body;
     std::string contentType = "application/json";

@@ -87,8 +87,9 @@ TEST(HttpTransport, SendsPathHeadersAndBodyAsGiven) {
         const auto req = server.lastRequest();
         EXPECT_EQ(req.method, v.name);
         EXPECT_EQ(req.target, "/rota?x=a%2Fb");
-        if (v.method != http::Method::Options) // the test server reads no OPTIONS body
+        if (v.method != http::Method::Options) { // the test server reads no OPTIONS body
             EXPECT_EQ(req.body, R"({"data":[]})") << v.name;
+        }
     }
 }
 

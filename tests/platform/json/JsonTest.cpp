@@ -44,7 +44,9 @@ TEST(JsonConformance, AcceptsEveryValidRejectsEveryInvalidSurvivesTheRest) {
         if (name.starts_with("y_")) {
             ++seen[0];
             EXPECT_TRUE(value.has_value()) << name << ": " << error;
-            if (value) EXPECT_NO_THROW((void)value->toJson()) << name;
+            if (value) {
+                EXPECT_NO_THROW((void)value->toJson()) << name;
+            }
         } else if (name.starts_with("n_")) {
             ++seen[1];
             EXPECT_FALSE(value.has_value()) << name << " was accepted";
@@ -186,8 +188,9 @@ TEST(JsonWriter, BodyFormatEscapes) {
         json::appendQuoted(out, c.in);
         EXPECT_EQ(out, c.out) << c.in;
         // What is written reads back to the same text (invalid bytes aside).
-        if (std::string_view(c.in).find('\xFF') == std::string_view::npos)
+        if (std::string_view(c.in).find('\xFF') == std::string_view::npos) {
             EXPECT_EQ(parsed(out).getString(), c.in);
+        }
     }
 }
 
