@@ -218,13 +218,12 @@ void TfrmLocalizarPedido::buildWindow() {
         const char* name;
         QStyle::StandardPixmap icon;
         const char* tip;
-        void (TMemTable::*move)();
+        int move; // 0 first, 1 prior, 2 next, 3 last
     };
-    const NavButton buttons[] = {
-        {"nbFirst", QStyle::SP_MediaSkipBackward, "Primeiro registro", &TMemTable::first},
-        {"nbPrior", QStyle::SP_MediaSeekBackward, "Registro anterior", &TMemTable::prior},
-        {"nbNext", QStyle::SP_MediaSeekForward, "Próximo registro", &TMemTable::next},
-        {"nbLast", QStyle::SP_MediaSkipForward, "Último registro", &TMemTable::last}};
+    const NavButton buttons[] = {{"nbFirst", QStyle::SP_MediaSkipBackward, "Primeiro registro", 0},
+                                 {"nbPrior", QStyle::SP_MediaSeekBackward, "Registro anterior", 1},
+                                 {"nbNext", QStyle::SP_MediaSeekForward, "Próximo registro", 2},
+                                 {"nbLast", QStyle::SP_MediaSkipForward, "Último registro", 3}};
     for (const NavButton& b : buttons) {
         auto* button = new QToolButton(navigator);
         button->setObjectName(QString::fromLatin1(b.name));
@@ -233,9 +232,23 @@ void TfrmLocalizarPedido::buildWindow() {
         button->setToolTip(QString::fromUtf8(b.tip));
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        auto move = b.move;
+        const int move = b.move;
         connect(button, &QToolButton::clicked, this, [this, move] {
-            if (bound_) (bound_->*move)();
+            if (!bound_) return;
+            switch (move) {
+            case 0:
+                bound_->first();
+                break;
+            case 1:
+                bound_->prior();
+                break;
+            case 2:
+                bound_->next();
+                break;
+            default:
+                bound_->last();
+                break;
+            }
         });
         nav->addWidget(button);
     }
