@@ -100,27 +100,27 @@ int main(int argc, char** argv) {
     };
     connection.setConnected(true);
 
+    // Why the connect step did not connect: the transport's error, or what the answer was.
+    auto probeReason = [&]() -> std::string {
+        if (!error.empty()) return error;
+        const std::string& text = connection.FDB()->LastMessage();
+        const TJSONValue answer =
+            text.find_first_not_of(" \t\r\n") == std::string::npos ? json::parse("{}") : json::parse(text);
+        return reasonOf(answer, {});
+    };
+
     if (probe) {
         if (connection.Connected()) {
             std::cout << connection.Message() << "\n";
             return 0;
         }
-        TJSONValue answer;
-        if (!error.empty()) {
-            std::cerr << "velmora: " << error << "\n";
-            return 1;
-        }
-        // The probe's answer did not count: say why from its text.
-        const std::string& text = connection.FDB()->LastMessage();
-        answer =
-            text.find_first_not_of(" \t\r\n") == std::string::npos ? json::parse("{}") : json::parse(text);
-        std::cerr << "velmora: " << reasonOf(answer, {}) << "\n";
+        std::cerr << "velmora: " << probeReason() << "\n";
         return 1;
     }
 
     TDB* layer = connection.FDB();
     if (!connection.Connected()) {
-        std::cerr << "velmora: sem conexão com o serviço" << (error.empty() ? "" : ": " + error) << "\n";
+        std::cerr << "velmora: sem conexão com o serviço: " << probeReason() << "\n";
         return 1;
     }
     error.clear();
