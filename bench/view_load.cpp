@@ -173,9 +173,10 @@ void BM_View_Memory(benchmark::State& state) {
 
 } // namespace
 
+// Memory first, while no parser from an earlier load is kept for reuse.
+BENCHMARK(BM_View_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Simdjson_DomParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_LoadFromAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_ReloadOverHttps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_View_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
