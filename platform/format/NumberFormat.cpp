@@ -37,7 +37,8 @@ std::string roundedDigits(double v, int decimals) {
         tail = std::string_view(s).substr(point + 1 + decimals);
     }
     const bool up = tail[0] >= '5';
-    std::string digits = s.substr(0, point) + s.substr(point + 1, decimals);
+    std::string digits = s.substr(0, point);
+    digits.append(s, point + 1, static_cast<std::size_t>(decimals));
     if (up) {
         std::size_t i = digits.size();
         while (i > 0) {
@@ -48,9 +49,8 @@ std::string roundedDigits(double v, int decimals) {
                 ++digits[i];
                 break;
             }
-            if (i == 0) digits.insert(digits.begin(), '1');
+            if (i == 0) digits.insert(std::size_t{0}, 1, '1');
         }
-        if (digits.empty()) digits = "1";
     }
     return digits;
 }
