@@ -46,9 +46,13 @@ struct Window {
     ~Window() { delete form; }
 };
 
+// comparing: simple (0) or comparison mode (1); painted: the window is on screen (1), so each
+// fill also paints the cleared panel and, at the next fill, the figures of the last one; or
+// hidden (0), the fill's own work.
 void BM_FillPanel(benchmark::State& state) {
     Window w;
     const bool comparing = state.range(0) != 0;
+    if (state.range(1) == 0) w.host.hide();
     loadRecords(w.form->rvBalancete, 0);
     loadRecords(w.form->rvBalancete2, 7);
     w.form->Dt2Check->blockSignals(true);
@@ -60,7 +64,10 @@ void BM_FillPanel(benchmark::State& state) {
     for (auto _ : state)
         w.form->fillPanel();
 }
-BENCHMARK(BM_FillPanel)->Arg(0)->Arg(1)->ArgName("comparing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillPanel)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"comparing", "painted"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ComputePanelFigures(benchmark::State& state) {
     TVelmoraView a(balanceFieldDefs()), b(balanceFieldDefs());

@@ -414,6 +414,12 @@ void TFormPrincipal::fillPanel() {
     const PanelFigures figures = panelFigures();
     Limpe();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // paint the cleared panel
+    // The labels are written with painting held back and repainted together once.
+    SCContent->setUpdatesEnabled(false);
+    struct Resume {
+        QWidget* w;
+        ~Resume() { w->setUpdatesEnabled(true); }
+    } resume{SCContent};
     for (std::size_t i = 0; i < figures.figures.size(); ++i)
         panel.figures[i]->setCaption(QString::fromStdString(figures.figures[i].text));
     if (cmp) {
