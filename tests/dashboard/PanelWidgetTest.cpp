@@ -177,9 +177,10 @@ TEST_F(PanelWidget, FillPanelWritesFiguresPercentagesStampAndColours) {
         PanelPicture pic = panelPictures()[std::size_t(panelSections()[std::size_t(r.section)].picture)];
         EXPECT_EQ(l->geometry().x() + l->geometry().width(), pic.figureRight)
             << "right edge stays " << r.label;
-        if (r.hasPercentage())
+        if (r.hasPercentage()) {
             EXPECT_EQ(label(r.percentLabel)->text().toStdString(),
                       test::brazilianFigure(test::fixtureValue(3, balanceFieldIndex(r.percentField))));
+        }
     }
     EXPECT_NE(label("Label138")->fontColour(), toQColor(kTotalBlue)) << "loses its design blue";
     EXPECT_EQ(form->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:43:00"));
@@ -200,7 +201,9 @@ TEST_F(PanelWidget, ComparisonModeShowsDifferencesAndHidesPercentagesUntilSimple
         const int f = balanceFieldIndex(r.field);
         const double diff = test::fixtureValue(5, f) - test::fixtureValue(5, f, 3);
         EXPECT_EQ(label(r.label)->text().toStdString(), test::brazilianFigure(diff)) << r.label;
-        if (r.hasPercentage()) EXPECT_EQ(label(r.percentLabel)->text(), QString()) << r.percentLabel;
+        if (r.hasPercentage()) {
+            EXPECT_EQ(label(r.percentLabel)->text(), QString()) << r.percentLabel;
+        }
     }
     EXPECT_EQ(form->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:45:00"));
 
@@ -226,9 +229,12 @@ TEST_F(PanelWidget, NoRecordOfTheStoreGivesZerosInBlack) {
         form->fillPanel();
         for (const PanelRow& r : panelRows()) {
             EXPECT_EQ(label(r.label)->text(), QStringLiteral("0,00")) << r.label;
-            if (r.tag == kTagFigure) EXPECT_EQ(label(r.label)->fontColour(), QColor(Qt::black)) << r.label;
-            if (r.hasPercentage())
+            if (r.tag == kTagFigure) {
+                EXPECT_EQ(label(r.label)->fontColour(), QColor(Qt::black)) << r.label;
+            }
+            if (r.hasPercentage()) {
                 EXPECT_EQ(label(r.percentLabel)->text(), comparing ? QString() : QStringLiteral("0,00"));
+            }
         }
         EXPECT_EQ(form->Label141->text(), QStringLiteral("Calculado em:  "));
     }

@@ -118,11 +118,12 @@ protected:
             if (before) v -= recordNumber(*before, r.field);
             const std::string expected = test::brazilianFigure(v);
             EXPECT_EQ(board->text(r.label).toStdString(), expected) << r.label << " " << r.field;
-            if (r.tag == kTagFigure)
+            if (r.tag == kTagFigure) {
                 EXPECT_EQ(board->colour(r.label), expected[0] == '-' ? QColor(Qt::red) : QColor(Qt::black))
                     << r.label;
-            else
+            } else {
                 EXPECT_EQ(board->colour(r.label), toQColor(r.colour)) << r.label;
+            }
             if (r.hasPercentage()) {
                 const std::string p = before ? "" : test::brazilianFigure(recordNumber(calc, r.percentField));
                 EXPECT_EQ(board->text(r.percentLabel).toStdString(), p) << r.percentLabel;
@@ -193,7 +194,9 @@ TEST_F(ServiceRefresh, EqualDatesGiveZerosEverywhere) {
     board->form->dataUpdate();
     for (const PanelRow& r : panelRows()) {
         EXPECT_EQ(board->text(r.label), QStringLiteral("0,00")) << r.label;
-        if (r.tag == kTagFigure) EXPECT_EQ(board->colour(r.label), QColor(Qt::black)) << r.label;
+        if (r.tag == kTagFigure) {
+            EXPECT_EQ(board->colour(r.label), QColor(Qt::black)) << r.label;
+        }
     }
 }
 
@@ -228,8 +231,9 @@ protected:
     void expectZeros(bool comparing) {
         for (const PanelRow& r : panelRows()) {
             EXPECT_EQ(board->text(r.label), QStringLiteral("0,00")) << r.label;
-            if (r.hasPercentage())
+            if (r.hasPercentage()) {
                 EXPECT_EQ(board->text(r.percentLabel), comparing ? QString() : QStringLiteral("0,00"));
+            }
         }
         EXPECT_EQ(board->form->Label141->text(), QStringLiteral("Calculado em:  "));
     }
