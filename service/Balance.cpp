@@ -326,27 +326,14 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
         set("estoqueTotal", get("estoqueBike") + get("estoqueMoto"));
     }
 
-    // Delinquency.
+    // Delinquency of the month: gathered with the open receivables below.
     {
-        auto& st = q.run("SELECT t.tipo, SUM(t.valor)" + where::delinquent() + " GROUP BY t.tipo");
-        while (st.step()) {
-            const std::string tipo(st.text(0));
-            const char* field = tipo == "CHEQUE"   ? "inadimplenciaCheques"
-                                : tipo == "DUPLIC" ? "inadimplenciaDuplicatas"
-                                                   : "inadimplenciaPromissorias";
-            add(field, st.integer(1));
-        }
-        st.reset();
-        set("inadimplenciaTotal",
-            get("inadimplenciaCheques") + get("inadimplenciaDuplicatas") + get("inadimplenciaPromissorias"));
+        // Late payments received in the month; a title is paid within 400 days of its issue.
         set("inadimplenciaRecebido",
-            q.sum("t.valor", std::string(" FROM titulos t WHERE t.loja=?1 AND t.natureza='R'") +
-                                 kCreditTypes +
-                                 " AND t.pagamento BETWEEN ?2 AND ?3 AND t.pagamento>t.vencimento"));
-        set("inadimplenciaSaldoGeral",
-            q.sum("t.valor", where::open('R') + kCreditTypes + " AND t.vencimento<?3"));
-        set("inadimplenciaUltAno", q.sum("t.valor", where::open('R') + kCreditTypes +
-                                                        " AND t.vencimento<?3 AND t.vencimento>=?3-182"));
+            q.sum("t.valor",
+                  std::string(" FROM titulos t WHERE t.loja=?1 AND t.natureza='R' AND t.emissao BETWEEN "
+                              "?2-400 AND ?3") +
+                      kCreditTypes + " AND t.pagamento BETWEEN ?2 AND ?3 AND t.pagamento>t.vencimento"));
     }
 
     // Orders and lots.
@@ -390,12 +377,24 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
 
     // Receivables open on the day.
     {
-        auto& st = q.run("SELECT t.tipo, t.parceiro_loja, t.semfundo, t.vencimento>=?3, SUM(t.valor)" +
+        // The same rows as the delinquency detail: credit titles due in the period, unpaid.
+        auto& st = q.run("SELECT t.tipo, t.parceiro_loja, t.semfundo, t.vencimento>=?3, SUM(t.valor), "
+                         "SUM(CASE WHEN t.vencimento>=?3-182 THEN t.valor ELSE 0 END), "
+                         "SUM(CASE WHEN t.vencimento>=?2 AND t.vencimento<?3 THEN t.valor ELSE 0 END)" +
                          where::open('R') + " GROUP BY 1, 2, 3, 4");
         while (st.step()) {
             const std::string tipo(st.text(0));
             const bool semFundo = st.integer(2) != 0, due = st.integer(3) == 0;
             const long long v = st.integer(4);
+            if (due && (tipo == "CHEQUE" || tipo == "DUPLIC" || tipo == "PROMISS")) {
+                // Overdue credit titles still open: all of them, and those due in the last six months.
+                add("inadimplenciaSaldoGeral", v);
+                add("inadimplenciaUltAno", st.integer(5));
+                add(tipo == "CHEQUE"   ? "inadimplenciaCheques"
+                    : tipo == "DUPLIC" ? "inadimplenciaDuplicatas"
+                                       : "inadimplenciaPromissorias",
+                    st.integer(6));
+            }
             if (tipo == "CHEQUE")
                 add(semFundo ? "chSemFundo" : due ? "chVencido" : "chVencer", v);
             else if (tipo == "DUPLIC")
@@ -413,6 +412,8 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
                 add("outros", v);
         }
         st.reset();
+        set("inadimplenciaTotal",
+            get("inadimplenciaCheques") + get("inadimplenciaDuplicatas") + get("inadimplenciaPromissorias"));
         set("chTotal", get("chVencer") + get("chSemFundo") + get("chVencido"));
         set("dpTotal", get("dpVencer") + get("dpVencido"));
         set("prTotal", get("prVencer") + get("prVencido"));

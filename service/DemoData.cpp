@@ -13,7 +13,7 @@ namespace sorvane::service {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS info(chave TEXT PRIMARY KEY, valor TEXT NOT NULL);
@@ -43,7 +43,8 @@ CREATE TABLE IF NOT EXISTS titulos(id INTEGER PRIMARY KEY, loja INTEGER NOT NULL
   parceiro_loja INTEGER NOT NULL, documento TEXT NOT NULL, historico TEXT NOT NULL, usuario INTEGER NOT NULL,
   cc TEXT NOT NULL, cc2 TEXT NOT NULL, particular TEXT NOT NULL, pedido INTEGER NOT NULL,
   semfundo INTEGER NOT NULL, substituto TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS titulos_busca ON titulos(loja, natureza, emissao);
+CREATE INDEX IF NOT EXISTS titulos_busca ON titulos(loja, natureza, emissao, pagamento, perda, vencimento, tipo,
+  parceiro_loja, semfundo, particular, valor);
 CREATE INDEX IF NOT EXISTS titulos_perda ON titulos(loja, perda) WHERE perda IS NOT NULL;
 CREATE TABLE IF NOT EXISTS movimento(id INTEGER PRIMARY KEY, loja INTEGER NOT NULL, data INTEGER NOT NULL,
   descricao TEXT NOT NULL, valor INTEGER NOT NULL, conta TEXT NOT NULL, usuario INTEGER NOT NULL);
@@ -53,7 +54,7 @@ CREATE TABLE IF NOT EXISTS despesas(id INTEGER PRIMARY KEY, loja INTEGER NOT NUL
   origem TEXT NOT NULL, usuario INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS despesas_busca ON despesas(loja, data);
 CREATE TABLE IF NOT EXISTS contas_dia(loja INTEGER NOT NULL, conta TEXT NOT NULL, data INTEGER NOT NULL,
-  valor INTEGER NOT NULL, PRIMARY KEY(loja, conta, data)) WITHOUT ROWID;
+  valor INTEGER NOT NULL, PRIMARY KEY(loja, data, conta)) WITHOUT ROWID;
 )SQL";
 
 // splitmix64: small, fast, and the same on every machine.
@@ -379,7 +380,7 @@ private:
         // Entries from the suppliers.
         {
             Random r = rng(2);
-            for (int n = count(r, 110); n > 0; --n) {
+            for (int n = count(r, 170); n > 0; --n) {
                 const Product& p = product(r);
                 Item it = makeItem(kEntrada, randomDay(r), nextPedido(), p);
                 it.quantidade = p.sublinha == "UNID" ? r.between(1, 6) : r.between(5, 40);
@@ -585,7 +586,8 @@ private:
         st.run();
     }
 
-    // Receivables. Every title is closed, paid or written off, within a year of its issue.
+    // Receivables. Every title (payables too) is closed, paid or written off, within 400 days of
+    // its issue: the queries of open titles rely on it.
     void receivables() {
         Random r = rng(12);
         const auto& ref = reference();

@@ -23,11 +23,10 @@ std::string items(int type) {
 }
 
 // A title is open on a day when it was issued by then and neither paid nor written off by
-// then. Every title closes within 500 days of its issue, which bounds the scan.
+// then. Every title closes within 400 days of its issue, which bounds the scan.
 std::string open(char nature) {
-    return std::string(" FROM titulos t JOIN usuarios u ON u.id=t.usuario WHERE t.loja=?1 AND t.natureza='") +
-           nature +
-           "' AND t.emissao BETWEEN ?3-500 AND ?3 AND (t.pagamento IS NULL OR t.pagamento>?3)"
+    return std::string(" FROM titulos t WHERE t.loja=?1 AND t.natureza='") + nature +
+           "' AND t.emissao BETWEEN ?3-400 AND ?3 AND (t.pagamento IS NULL OR t.pagamento>?3)"
            " AND (t.perda IS NULL OR t.perda>?3)";
 }
 
@@ -57,7 +56,7 @@ std::string delinquent() {
 }
 
 std::string lost() {
-    return " FROM titulos t JOIN usuarios u ON u.id=t.usuario WHERE t.loja=?1 AND t.natureza='R'"
+    return " FROM titulos t WHERE t.loja=?1 AND t.natureza='R'"
            " AND t.perda BETWEEN ?2 AND ?3";
 }
 
@@ -78,6 +77,8 @@ Day Period::monthBeforeFirst() const {
 namespace {
 
 using F = Format;
+// Title queries name the user by a subquery, so that their filters need no join.
+const std::string kTitleUser = "(SELECT nome FROM usuarios WHERE id=t.usuario)";
 const char* const kProduct = "i.codigo, p.nome, p.tipo, p.cor, f.nome";
 
 std::vector<Kind> makeKinds() {
@@ -172,23 +173,24 @@ std::vector<Kind> makeKinds() {
                       {"usuario", F::Text}},
                      "SELECT m.id, m.data, m.descricao, m.valor, m.conta, u.nome" + where::cash() +
                          " ORDER BY m.data, m.id"});
-    k.push_back(
-        Kind{"BalContasPagar",
-             "balcontaspagar",
-             {{"id", F::Integer},
-              {"emissao", F::Date},
-              {"documento", F::Text},
-              {"vencimento", F::Date},
-              {"historico", F::Text},
-              {"valor", F::Money},
-              {"fornecedor", F::Text},
-              {"usuario", F::Text},
-              {"particular", F::Text},
-              {"cc", F::Text},
-              {"cc2", F::Text}},
-             "SELECT t.id, t.emissao, t.documento, t.vencimento, t.historico, t.valor, t.parceiro, u.nome, "
-             "t.particular, t.cc, t.cc2" +
-                 where::open('P') + " ORDER BY t.vencimento, t.id"});
+    k.push_back(Kind{"BalContasPagar",
+                     "balcontaspagar",
+                     {{"id", F::Integer},
+                      {"emissao", F::Date},
+                      {"documento", F::Text},
+                      {"vencimento", F::Date},
+                      {"historico", F::Text},
+                      {"valor", F::Money},
+                      {"fornecedor", F::Text},
+                      {"usuario", F::Text},
+                      {"particular", F::Text},
+                      {"cc", F::Text},
+                      {"cc2", F::Text}},
+                     "SELECT t.id, t.emissao, t.documento, t.vencimento, t.historico, t.valor, t.parceiro, " +
+                         kTitleUser +
+                         ", "
+                         "t.particular, t.cc, t.cc2" +
+                         where::open('P') + " ORDER BY t.vencimento, t.id"});
     k.push_back(
         Kind{"BalContasReceber",
              "balcontasreceber",
@@ -204,8 +206,8 @@ std::vector<Kind> makeKinds() {
               {"usuario", F::Text},
               {"cc", F::Text}},
              "SELECT t.id, t.emissao, t.vencimento, t.pedido, t.parceiro, t.historico, t.tipo, t.valor, "
-             "t.documento, u.nome, t.cc" +
-                 where::open('R') + " ORDER BY t.vencimento, t.id"});
+             "t.documento, " +
+                 kTitleUser + ", t.cc" + where::open('R') + " ORDER BY t.vencimento, t.id"});
     k.push_back(Kind{"BalPagarFornecedor",
                      "balpagarfornecedor",
                      {{"id", F::Integer}, {"fornecedor", F::Text}, {"valor", F::Money}},

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <regex>
 #include <stdexcept>
@@ -134,7 +135,8 @@ struct ServiceProcess::Impl {
     pid_t pid = -1;
     int exitStatus = 0;
     bool exited = false;
-    std::thread outReader, errReader;
+    std::thread keeper, outReader, errReader;
+    bool released = false; // the keeper thread may end
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::vector<std::string> errLines;
@@ -229,17 +231,35 @@ ServiceProcess::ServiceProcess(ServiceOptions options) : impl_(std::make_unique<
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        // The service must not outlive a test program that dies.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(1);
-        ::dup2(outPipe[1], 1);
-        ::dup2(errPipe[1], 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+    // The child is forked by a keeper thread that lives until stop(): the parent-death signal
+    // follows the thread that forked, so the service ends with the test program, also when
+    // the object was made on a short-lived thread (benchmark threads, for instance).
+    std::promise<pid_t> forked;
+    auto forkedPid = forked.get_future();
+    impl_->keeper = std::thread([this, &forked, &argv, outW = outPipe[1], errW = errPipe[1]] {
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(1);
+            ::dup2(outW, 1);
+            ::dup2(errW, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        forked.set_value(child);
+        std::unique_lock lock(impl_->mutex);
+        impl_->changed.wait(lock, [this] { return impl_->released; });
+    });
+    const pid_t pid = forkedPid.get();
+    if (pid < 0) {
+        {
+            std::lock_guard lock(impl_->mutex);
+            impl_->released = true;
+        }
+        impl_->changed.notify_all();
+        impl_->keeper.join();
+        throw std::runtime_error("fork");
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -342,6 +362,12 @@ int ServiceProcess::stop() {
         impl_->exited = true;
         impl_->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->released = true;
+    }
+    impl_->changed.notify_all();
+    if (impl_->keeper.joinable()) impl_->keeper.join();
     if (impl_->outReader.joinable()) impl_->outReader.join();
     if (impl_->errReader.joinable()) impl_->errReader.join();
     return impl_->exitStatus;

@@ -1,0 +1,129 @@
+// bench-deps: service test_support
+// velmora-service under load: requests per second and median latency of the balance route and
+// of a detail route of about 10 000 rows, with 8 concurrent clients on loopback (one HTTPS
+// connection each, kept alive, every request with the product's digest header); and the
+// first-start generation of the demo database (time and size).
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/crypto/Crypto.h"
+#include "service/Calendar.h"
+#include "service/DemoData.h"
+#include "tests/support/ServiceProcess.h"
+
+namespace {
+
+using sorvane::test::ServiceProcess;
+
+ServiceProcess& service() {
+    static ServiceProcess s;
+    return s;
+}
+
+std::string header(const std::string& route) {
+    const auto& s = service();
+    const std::string ha1 = sorvane::md5Hex(s.user() + ":Velmora:" + s.password());
+    const std::string ha2 = sorvane::md5Hex("GET:" + route);
+    const std::string cnonce = sorvane::md5Hex("bench");
+    const std::string response = sorvane::md5Hex(ha1 + "::00000001:" + cnonce + ":auth:" + ha2);
+    return "Digest username=\"" + s.user() + "\", realm=\"Velmora\", nonce=\"\", algorithm=\"MD5\", uri=\"" +
+           route + "\", qop=\"auth\", nc=00000001, cnonce=\"" + cnonce + "\", response=\"" + response + "\"";
+}
+
+std::unique_ptr<httplib::SSLClient> client() {
+    auto c = std::make_unique<httplib::SSLClient>(service().host(), service().port());
+    c->set_ca_cert_path(service().caFile().c_str());
+    c->enable_server_certificate_verification(true);
+    c->set_keep_alive(true);
+    c->set_read_timeout(60, 0);
+    return c;
+}
+
+// The period of Alvedo's sales from 2019-01-01 that first holds at least 10 000 rows.
+const std::string& bigDetailRoute() {
+    static const std::string route = [] {
+        auto c = client();
+        std::string best;
+        for (int months = 6; months <= 24; ++months) {
+            const auto ym = sorvane::service::YearMonth::fromIndex(
+                sorvane::service::YearMonth{2019, 1}.index() + months - 1);
+            const std::string r = "balancete/detalhamento/balvendas/alvedo/2019-1-1/" +
+                                  std::to_string(ym.year) + "-" + std::to_string(ym.month) + "-" +
+                                  std::to_string(sorvane::service::daysInMonth(ym));
+            const auto res = c->Get(("/velmora/v2/ovedra/" + r).c_str(), {{"Authorization", header(r)}});
+            best = r;
+            if (res && res->body.find("\"count\":") != std::string::npos) {
+                const auto at = res->body.find("\"count\":") + 8;
+                if (std::stol(res->body.substr(at)) >= 10000) break;
+            }
+        }
+        return best;
+    }();
+    return route;
+}
+
+void runRoute(benchmark::State& state, const std::string& route) {
+    auto c = client();
+    const httplib::Headers h = {{"Authorization", header(route)}};
+    const std::string path = "/velmora/v2/ovedra/" + route;
+    std::vector<double> ms;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto res = c->Get(path.c_str(), h);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!res || res->status != 200) {
+            state.SkipWithError(res ? ("status " + std::to_string(res->status)).c_str()
+                                    : httplib::to_string(res.error()).c_str());
+            break;
+        }
+        bytes += res->body.size();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    if (!ms.empty()) {
+        std::nth_element(ms.begin(), ms.begin() + long(ms.size() / 2), ms.end());
+        state.counters["median_ms"] = benchmark::Counter(ms[ms.size() / 2], benchmark::Counter::kAvgThreads);
+        state.counters["body_KB"] =
+            benchmark::Counter(double(bytes) / 1024.0 / double(ms.size()), benchmark::Counter::kAvgThreads);
+    }
+    state.counters["req_per_s"] = benchmark::Counter(double(ms.size()), benchmark::Counter::kIsRate);
+}
+
+void BM_BalanceRoute(benchmark::State& state) {
+    runRoute(state, "balancete/2019-9-18");
+}
+void BM_Detail10kRows(benchmark::State& state) {
+    state.SetLabel(bigDetailRoute());
+    runRoute(state, bigDetailRoute());
+}
+
+// Generating the whole demo database from an empty file (what the first start does).
+void BM_GenerateDemoDatabase(benchmark::State& state) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "sorvane-bench-demo.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(file);
+        std::filesystem::remove(file.string() + "-wal");
+        std::filesystem::remove(file.string() + "-shm");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sorvane::service::ensureDemoData(file, sorvane::service::todayLocal()));
+    }
+    state.counters["db_MB"] = double(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+    std::filesystem::remove(file);
+}
+
+} // namespace
+
+BENCHMARK(BM_BalanceRoute)->Threads(8)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Detail10kRows)->Threads(8)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_GenerateDemoDatabase)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
