@@ -48,6 +48,7 @@ std::unique_ptr<httplib::SSLClient> client() {
 }
 
 // The period of Alvedo's sales from 2019-01-01 that first holds at least 10 000 rows.
+long bigDetailRows = 0;
 const std::string& bigDetailRoute() {
     static const std::string route = [] {
         auto c = client();
@@ -62,7 +63,8 @@ const std::string& bigDetailRoute() {
             best = r;
             if (res && res->body.find("\"count\":") != std::string::npos) {
                 const auto at = res->body.find("\"count\":") + 8;
-                if (std::stol(res->body.substr(at)) >= 10000) break;
+                bigDetailRows = std::stol(res->body.substr(at));
+                if (bigDetailRows >= 10000) break;
             }
         }
         return best;
@@ -101,7 +103,7 @@ void BM_BalanceRoute(benchmark::State& state) {
     runRoute(state, "balancete/2019-9-18");
 }
 void BM_Detail10kRows(benchmark::State& state) {
-    state.SetLabel(bigDetailRoute());
+    state.SetLabel(bigDetailRoute() + " (" + std::to_string(bigDetailRows) + " rows)");
     runRoute(state, bigDetailRoute());
 }
 
