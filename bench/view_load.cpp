@@ -93,8 +93,19 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void loadFromText(TVelmoraView& view, const std::string& text) {
-    TResultSet rs(json::parse(text));
+// The body as the transport hands it over: a buffer with room for the parser's padding.
+std::string receivedBuffer() {
+    std::string s;
+    s.reserve(answerText().size() + json::parsePadding());
+    s = answerText();
+    return s;
+}
+
+// What Reload does once the body has arrived: the envelope check (parsing the buffer in
+// place), the result set, the rows.
+void loadFromBody(TDB& db, TVelmoraView& view, std::string body) {
+    const TJSONValue answer = db.ParseResponse(std::move(body));
+    TResultSet rs(answer);
     view.LoadFrom(rs);
 }
 
@@ -113,9 +124,29 @@ void BM_Simdjson_DomParse(benchmark::State& state) {
 // The load from an answer already received: parse, result set, rows.
 void BM_View_LoadFromAnswer(benchmark::State& state) {
     installRegionalSettings(RegionalSettings::brazilian());
+    TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
     TVelmoraView view(returnsFields());
-    for (auto _ : state)
-        loadFromText(view, answerText());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string body = receivedBuffer();
+        state.ResumeTiming();
+        loadFromBody(db, view, std::move(body));
+    }
+    if (view.recordCount() != kRows) throw std::runtime_error("rows");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answerText().size()));
+}
+
+// The rows alone, from a result set already loaded (the part of the load after the parse).
+void BM_View_RowsFromResultSet(benchmark::State& state) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+    const TJSONValue answer = db.ParseResponse(receivedBuffer());
+    TResultSet rs(answer);
+    TVelmoraView view(returnsFields());
+    for (auto _ : state) {
+        rs.First();
+        view.LoadFrom(rs);
+    }
     if (view.recordCount() != kRows) throw std::runtime_error("rows");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answerText().size()));
 }
@@ -144,7 +175,8 @@ void BM_View_ReloadOverHttps(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answerText().size()));
 }
 
-// Memory of one load as multiples of the JSON size: what stays once the answer is released,
+// Memory of one load as multiples of the JSON size: what stays once the answer (its text,
+// kept by the request layer as its last message, and the parsed document) is released,
 // and the peak while loading (the received text, the parsed answer, the rows).
 void BM_View_Memory(benchmark::State& state) {
     installRegionalSettings(RegionalSettings::brazilian());
@@ -156,8 +188,8 @@ void BM_View_Memory(benchmark::State& state) {
         const long before = statusKb("VmRSS");
         resetPeak();
         {
-            const std::string received = text; // the transfer's buffer
-            loadFromText(*view, received);
+            TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+            loadFromBody(db, *view, receivedBuffer());
         }
         malloc_trim(0);
         const long after = statusKb("VmRSS");
@@ -173,10 +205,10 @@ void BM_View_Memory(benchmark::State& state) {
 
 } // namespace
 
-// Memory first, while no parser from an earlier load is kept for reuse.
 BENCHMARK(BM_View_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Simdjson_DomParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_LoadFromAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View_RowsFromResultSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_ReloadOverHttps)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

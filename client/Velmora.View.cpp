@@ -137,12 +137,15 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
         if (ResultSet.RecNo() < 0) ResultSet.First();
         reserveRows(ResultSet.Count());
         constexpr int kSample = 512; // rows read before the texts' room is estimated
-        std::vector<json::Value::Member> members;
+        // Members are read as borrowed values: the result set keeps the document alive.
+        std::vector<json::MemberRef> members;
         while (!ResultSet.Eof()) {
             append();
             const json::Value* record = positional ? ResultSet.CurrentRecord() : nullptr;
-            members.clear();
-            if (record) members = record->members();
+            if (record)
+                record->ref().members(members);
+            else
+                members.clear();
             bool inOrder = members.size() == names.size();
             for (std::size_t i = 0; i < names.size() && inOrder; ++i)
                 inOrder = members[i].name == names[i];
@@ -164,7 +167,7 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
 // One record value into a field. JSON numbers are stored as numbers whatever the regional
 // decimal separator; strings, null, true and false travel as text and are converted by the
 // field's type. False for objects and arrays, which only the result set's conversion reads.
-bool TVelmoraView::storeJson(int field, const json::Value& v) {
+bool TVelmoraView::storeJson(int field, json::ValueRef v) {
     switch (v.type()) {
     case json::Type::Number: {
         const TFieldType type = fieldDef(field).type;
@@ -197,7 +200,8 @@ bool TVelmoraView::storeJson(int field, const json::Value& v) {
 }
 
 void TVelmoraView::storeValue(int field, const TValue& value) {
-    if (!storeJson(field, value.AsJSON())) setString(field, value.AsString()); // raises for objects, arrays
+    const json::Value v = value.AsJSON();
+    if (!storeJson(field, v.ref())) setString(field, value.AsString()); // raises for objects, arrays
 }
 
 } // namespace sorvane

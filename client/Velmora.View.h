@@ -107,7 +107,7 @@ public:
     void LoadFrom(TResultSet& ResultSet);
 
 private:
-    bool storeJson(int field, const json::Value& value);
+    bool storeJson(int field, json::ValueRef value);
     void storeValue(int field, const TValue& value);
 
     TVelmoraConnection* FConnection = nullptr;

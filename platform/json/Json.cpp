@@ -14,12 +14,17 @@ namespace sorvane::json {
 
 namespace dom = simdjson::dom;
 
-static_assert(sizeof(dom::element) <= 16, "element handle does not fit its storage");
+static_assert(sizeof(dom::element) == 16, "element handle must fill its storage");
 static_assert(alignof(dom::element) <= 8, "element handle alignment");
 static_assert(std::is_trivially_copyable_v<dom::element>, "element handle must be trivially copyable");
 
-// One idle parser is kept for the next document: a parser's buffers are large for a large
-// answer, and taking fresh memory for every answer costs as much as the parse itself.
+// Parsing needs a parser's work buffers (several bytes per token of the text); the parsed
+// document (tape and strings) is separate and belongs to the Document. One idle parser is
+// kept for the next parse, so that a series of answers does not take fresh work buffers
+// each time; a parser grown for a large text is released at once instead, so that its
+// memory returns after a large answer.
+constexpr std::size_t kPooledCapacityLimit = std::size_t{4} << 20;
+
 std::mutex& poolMutex() {
     static std::mutex m;
     return m;
@@ -28,33 +33,31 @@ std::unique_ptr<dom::parser>& pooledParser() {
     static std::unique_ptr<dom::parser> p;
     return p;
 }
-constexpr std::size_t kPooledCapacityLimit = std::size_t{512} << 20;
+std::unique_ptr<dom::parser> takeParser() {
+    {
+        std::lock_guard lock(poolMutex());
+        if (auto& p = pooledParser()) return std::move(p);
+    }
+    return std::make_unique<dom::parser>();
+}
+void returnParser(std::unique_ptr<dom::parser> parser) {
+    if (parser->capacity() > kPooledCapacityLimit) return;
+    std::lock_guard lock(poolMutex());
+    if (!pooledParser()) pooledParser() = std::move(parser);
+}
 
-// A parsed document: its own parser (a parser holds one document at a time) and the root.
+// A parsed document: its tape and strings, and the root.
 class Document {
 public:
-    Document() {
-        {
-            std::lock_guard lock(poolMutex());
-            parserHolder = std::move(pooledParser());
-        }
-        if (!parserHolder) parserHolder = std::make_unique<dom::parser>();
-    }
-    ~Document() {
-        if (parserHolder->capacity() > kPooledCapacityLimit) return;
-        std::lock_guard lock(poolMutex());
-        if (!pooledParser()) pooledParser() = std::move(parserHolder);
-    }
+    Document() = default;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    std::unique_ptr<dom::parser> parserHolder;
+    dom::document doc;
     dom::element root;
 
-    static std::optional<Value> parse(const char* data, std::size_t size, bool padded, std::string* error);
-    static Value handle(std::shared_ptr<const Document> doc, dom::element e) {
-        return Value(std::move(doc), &e);
-    }
+    // text must have parsePadding() readable bytes after its end.
+    static std::optional<Value> parse(const char* text, std::size_t size, std::string* error);
 };
 
 namespace {
@@ -220,33 +223,126 @@ std::string_view typeName(Type type) {
     return "null";
 }
 
-Value::Value() {
-    std::memset(element_, 0, sizeof element_);
+// ---- Borrowed values --------------------------------------------------------------------
+
+Type ValueRef::type() const {
+    return inDocument_ ? typeOf(elementOf(element_)) : Type::Null;
 }
 
-Value::Value(std::shared_ptr<const Document> doc, const void* element) : doc_(std::move(doc)) {
-    std::memset(element_, 0, sizeof element_);
-    std::memcpy(element_, element, sizeof(dom::element));
-}
-
-Type Value::type() const {
-    return doc_ ? typeOf(elementOf(element_)) : Type::Null;
-}
-
-bool Value::isInteger() const {
-    if (!doc_) return false;
-    const auto t = elementOf(element_).type();
+bool ValueRef::isInteger() const {
+    if (!inDocument_) return false;
+    const auto e = elementOf(element_);
+    const auto t = e.type();
     return t == dom::element_type::INT64 ||
            (t == dom::element_type::UINT64 &&
-            elementOf(element_).get_uint64().value_unsafe() <= static_cast<std::uint64_t>(INT64_MAX));
+            e.get_uint64().value_unsafe() <= static_cast<std::uint64_t>(INT64_MAX));
 }
 
-std::size_t Value::size() const {
-    if (!doc_) return 0;
+std::size_t ValueRef::size() const {
+    if (!inDocument_) return 0;
     const auto e = elementOf(element_);
     if (e.type() == dom::element_type::OBJECT) return e.get_object().value_unsafe().size();
     if (e.type() == dom::element_type::ARRAY) return e.get_array().value_unsafe().size();
     return 0;
+}
+
+std::optional<ValueRef> ValueRef::find(std::string_view name) const {
+    if (!isObject()) return std::nullopt;
+    const dom::object obj = elementOf(element_).get_object().value_unsafe();
+    for (auto field : obj) {
+        if (field.key == name) return ValueRef(&field.value);
+    }
+    return std::nullopt;
+}
+
+void ValueRef::members(std::vector<MemberRef>& out) const {
+    out.clear();
+    if (!isObject()) return;
+    const dom::object obj = elementOf(element_).get_object().value_unsafe();
+    for (auto field : obj)
+        out.push_back(MemberRef{field.key, ValueRef(&field.value)});
+}
+
+void ValueRef::elements(std::vector<ValueRef>& out) const {
+    out.clear();
+    if (!isArray()) return;
+    const dom::array arr = elementOf(element_).get_array().value_unsafe();
+    for (auto item : arr)
+        out.push_back(ValueRef(&item));
+}
+
+bool ValueRef::getBool() const {
+    if (!isBool()) wrongType(type(), "boolean");
+    return elementOf(element_).get_bool().value_unsafe();
+}
+
+std::string_view ValueRef::getString() const {
+    if (!isString()) wrongType(type(), "string");
+    return elementOf(element_).get_string().value_unsafe();
+}
+
+double ValueRef::getDouble() const {
+    if (!isNumber()) wrongType(type(), "number");
+    return elementOf(element_).get_double().value_unsafe();
+}
+
+std::optional<std::int64_t> ValueRef::getInteger() const {
+    if (!inDocument_) wrongType(Type::Null, "number");
+    const auto e = elementOf(element_);
+    switch (e.type()) {
+    case dom::element_type::INT64:
+        return e.get_int64().value_unsafe();
+    case dom::element_type::UINT64: {
+        const auto u = e.get_uint64().value_unsafe();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    case dom::element_type::DOUBLE:
+        return std::nullopt;
+    default:
+        wrongType(typeOf(e), "number");
+    }
+}
+
+std::string ValueRef::text() const {
+    switch (type()) {
+    case Type::Null:
+        return {};
+    case Type::Boolean:
+        return getBool() ? "true" : "false";
+    case Type::String:
+        return std::string(getString());
+    case Type::Number: {
+        std::string out;
+        writeNumber(out, elementOf(element_));
+        return out;
+    }
+    default:
+        return toJson();
+    }
+}
+
+std::string ValueRef::toJson() const {
+    if (!inDocument_) return "null";
+    std::string out;
+    writeElement(out, elementOf(element_));
+    return out;
+}
+
+// ---- Owning values -----------------------------------------------------------------------
+
+Value::Value() = default;
+
+Type Value::type() const {
+    return ref_.type();
+}
+
+bool Value::isInteger() const {
+    return ref_.isInteger();
+}
+
+std::size_t Value::size() const {
+    return ref_.size();
 }
 
 bool Value::isEmptyObject() const {
@@ -254,12 +350,9 @@ bool Value::isEmptyObject() const {
 }
 
 std::optional<Value> Value::find(std::string_view name) const {
-    if (!isObject()) return std::nullopt;
-    const dom::object obj = elementOf(element_).get_object().value_unsafe();
-    for (auto field : obj) {
-        if (field.key == name) return Value(doc_, &field.value);
-    }
-    return std::nullopt;
+    const auto found = ref_.find(name);
+    if (!found) return std::nullopt;
+    return Value(doc_, *found);
 }
 
 std::optional<Value> Value::path(std::string_view p) const {
@@ -305,97 +398,75 @@ std::optional<Value> Value::path(std::string_view p) const {
 }
 
 std::vector<Value::Member> Value::members() const {
+    std::vector<MemberRef> refs;
+    ref_.members(refs);
     std::vector<Member> out;
-    if (!isObject()) return out;
-    auto obj = elementOf(element_).get_object().value_unsafe();
-    out.reserve(obj.size());
-    for (auto field : obj)
-        out.push_back(Member{field.key, Value(doc_, &field.value)});
+    out.reserve(refs.size());
+    for (const MemberRef& m : refs)
+        out.push_back(Member{m.name, Value(doc_, m.value)});
     return out;
 }
 
 std::vector<Value> Value::elements() const {
+    std::vector<ValueRef> refs;
+    ref_.elements(refs);
     std::vector<Value> out;
-    if (!isArray()) return out;
-    auto arr = elementOf(element_).get_array().value_unsafe();
-    out.reserve(arr.size());
-    for (auto item : arr)
-        out.push_back(Value(doc_, &item));
+    out.reserve(refs.size());
+    for (const ValueRef& r : refs)
+        out.push_back(Value(doc_, r));
     return out;
 }
 
 Value Value::element(std::size_t index) const {
     if (!isArray()) wrongType(type(), "array");
-    auto r = elementOf(element_).get_array().value_unsafe().at(index);
+    auto r = elementOf(ref_.element_).get_array().value_unsafe().at(index);
     if (r.error()) throw TypeError("JSON array index " + std::to_string(index) + " out of range");
     auto e = r.value_unsafe();
-    return Value(doc_, &e);
+    return Value(doc_, ValueRef(&e));
 }
 
 bool Value::getBool() const {
-    if (!isBool()) wrongType(type(), "boolean");
-    return elementOf(element_).get_bool().value_unsafe();
+    return ref_.getBool();
 }
 
 std::string_view Value::getString() const {
-    if (!isString()) wrongType(type(), "string");
-    return elementOf(element_).get_string().value_unsafe();
+    return ref_.getString();
 }
 
 double Value::getDouble() const {
-    if (!isNumber()) wrongType(type(), "number");
-    return elementOf(element_).get_double().value_unsafe();
+    return ref_.getDouble();
 }
 
 std::optional<std::int64_t> Value::getInteger() const {
-    if (!isNumber()) wrongType(type(), "number");
-    if (!isInteger()) return std::nullopt;
-    const auto e = elementOf(element_);
-    if (e.type() == dom::element_type::INT64) return e.get_int64().value_unsafe();
-    return static_cast<std::int64_t>(e.get_uint64().value_unsafe());
+    return ref_.getInteger();
 }
 
 std::string Value::text() const {
-    switch (type()) {
-    case Type::Null:
-        return {};
-    case Type::Boolean:
-        return getBool() ? "true" : "false";
-    case Type::String:
-        return std::string(getString());
-    case Type::Number: {
-        std::string out;
-        writeNumber(out, elementOf(element_));
-        return out;
-    }
-    default:
-        return toJson();
-    }
+    return ref_.text();
 }
 
 std::string Value::toJson() const {
-    std::string out;
-    if (!doc_) return "null";
-    writeElement(out, elementOf(element_));
-    return out;
+    return ref_.toJson();
 }
 
-std::optional<Value> Document::parse(const char* data, std::size_t size, bool padded, std::string* error) {
+std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error) {
     auto doc = std::make_shared<Document>();
-    auto result = doc->parserHolder->parse(data, size, !padded);
+    std::unique_ptr<dom::parser> parser = takeParser();
+    auto result = parser->parse_into_document(doc->doc, text, size, false);
     if (result.error() == simdjson::UTF8_ERROR) {
         // Invalid bytes become U+FFFD; the text is read as far as it is JSON.
-        std::string fixed = toValidUtf8(std::string_view(data, size));
+        std::string fixed = toValidUtf8(std::string_view(text, size));
         fixed.reserve(fixed.size() + simdjson::SIMDJSON_PADDING);
-        result = doc->parserHolder->parse(fixed.data(), fixed.size(), false);
+        result = parser->parse_into_document(doc->doc, fixed.data(), fixed.size(), false);
     }
+    returnParser(std::move(parser));
     if (result.error()) {
         if (error) *error = simdjson::error_message(result.error());
         return std::nullopt;
     }
     doc->root = result.value_unsafe();
     const dom::element root = doc->root;
-    return Value(std::move(doc), &root);
+    return Value(std::move(doc), ValueRef(&root));
 }
 
 std::size_t parsePadding() {
@@ -403,13 +474,17 @@ std::size_t parsePadding() {
 }
 
 std::optional<Value> parse(std::string_view text, std::string* error) {
-    return Document::parse(text.data(), text.size(), false, error);
+    // A padded copy for the parse only: parsed values do not refer to the text.
+    std::string padded;
+    padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    padded.assign(text);
+    return Document::parse(padded.data(), padded.size(), error);
 }
 
 std::optional<Value> parseInPlace(std::string& buffer, std::string* error) {
     if (buffer.capacity() < buffer.size() + simdjson::SIMDJSON_PADDING)
         buffer.reserve(buffer.size() + simdjson::SIMDJSON_PADDING);
-    return Document::parse(buffer.data(), buffer.size(), true, error);
+    return Document::parse(buffer.data(), buffer.size(), error);
 }
 
 void appendQuoted(std::string& out, std::string_view s) {
@@ -544,10 +619,10 @@ Writer& Writer::value(double d) {
 
 Writer& Writer::value(const Value& v) {
     beforeValue();
-    if (!v.doc_) {
+    if (!v.ref_.inDocument_) {
         out_ += "null";
     } else {
-        writeElement(out_, elementOf(v.element_));
+        writeElement(out_, elementOf(v.ref_.element_));
     }
     return *this;
 }

@@ -6,11 +6,15 @@
 // stays valid as long as any handle to it (or to a part of it) lives. Object members keep
 // the order of the text. Values are read-only.
 //
+// ValueRef is the borrowed form for loops over many values: it owns nothing, costs no
+// reference count to copy, and is valid while a Value of its document lives.
+//
 // Writing is our own streaming writer in the service's body format: no spaces between
 // tokens, every control character and every character outside 7-bit ASCII as a \uXXXX
 // escape (surrogate pairs above U+FFFF), and a slash inside a string written "\/".
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +38,54 @@ public:
 };
 
 class Document; // internal: the parser and its tape
+class Value;
+struct MemberRef;
+
+// A borrowed handle on a parsed value (see above). Reads behave as Value's.
+class ValueRef {
+public:
+    // A null value that belongs to no document.
+    ValueRef() = default;
+
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Boolean; }
+    bool isNumber() const { return type() == Type::Number; }
+    bool isString() const { return type() == Type::String; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isObject() const { return type() == Type::Object; }
+    bool isInteger() const;
+    std::size_t size() const;
+
+    std::optional<ValueRef> find(std::string_view name) const;
+    // Object members in text order into out, replacing its content (empty when not an
+    // object). Reusing one vector over many records takes no memory after the first.
+    void members(std::vector<MemberRef>& out) const;
+    // Array elements in order into out, replacing its content (empty when not an array).
+    void elements(std::vector<ValueRef>& out) const;
+
+    bool getBool() const;
+    std::string_view getString() const;
+    double getDouble() const;
+    std::optional<std::int64_t> getInteger() const;
+    std::string text() const;
+    std::string toJson() const;
+
+private:
+    friend class Value;
+    friend class Document;
+    friend class Writer;
+    explicit ValueRef(const void* element) : inDocument_(true) {
+        std::memcpy(element_, element, sizeof element_);
+    }
+    alignas(8) unsigned char element_[16] = {}; // the parser's element handle (tape position)
+    bool inDocument_ = false;
+};
+
+struct MemberRef {
+    std::string_view name; // valid while the document lives
+    ValueRef value;
+};
 
 class Value {
 public:
@@ -83,12 +135,15 @@ public:
     // The value's JSON text in the body format.
     std::string toJson() const;
 
+    // The borrowed form, valid while this value (or any handle on its document) lives.
+    ValueRef ref() const { return ref_; }
+
 private:
     friend class Document;
     friend class Writer;
-    Value(std::shared_ptr<const Document> doc, const void* element);
+    Value(std::shared_ptr<const Document> doc, ValueRef ref) : doc_(std::move(doc)), ref_(ref) {}
     std::shared_ptr<const Document> doc_;
-    alignas(8) unsigned char element_[16]; // the parser's element handle (tape position)
+    ValueRef ref_;
 };
 
 struct Value::Member {

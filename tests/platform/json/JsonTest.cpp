@@ -230,3 +230,69 @@ TEST(JsonWriter, StructureNumbersAndCopies) {
     twice.value(1);
     EXPECT_THROW(twice.value(2), json::TypeError);
 }
+
+TEST(JsonReading, BorrowedValuesReadAsTheirOwningValues) {
+    const auto v = parsed(R"({"id":7,"nome":"Ciclarte","preco":12.5,"ativo":false,"obs":null,)"
+                          R"("big":18446744073709551615,"lista":[1,"b",{"c":2}]})");
+    std::vector<json::MemberRef> members;
+    members.push_back({"left over", {}});
+    v.ref().members(members);
+    const auto owning = v.members();
+    ASSERT_EQ(members.size(), owning.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(members[i].name, owning[i].name);
+        EXPECT_EQ(members[i].value.type(), owning[i].value.type()) << owning[i].name;
+        EXPECT_EQ(members[i].value.text(), owning[i].value.text()) << owning[i].name;
+        EXPECT_EQ(members[i].value.isInteger(), owning[i].value.isInteger()) << owning[i].name;
+    }
+    const json::ValueRef r = v.ref();
+    EXPECT_EQ(r.find("id")->getInteger(), 7);
+    EXPECT_EQ(r.find("big")->getInteger(), std::nullopt); // beyond 64-bit signed
+    EXPECT_EQ(r.find("preco")->getInteger(), std::nullopt);
+    EXPECT_DOUBLE_EQ(r.find("preco")->getDouble(), 12.5);
+    EXPECT_EQ(r.find("nome")->getString(), "Ciclarte");
+    EXPECT_FALSE(r.find("ativo")->getBool());
+    EXPECT_TRUE(r.find("obs")->isNull());
+    EXPECT_FALSE(r.find("missing"));
+    EXPECT_THROW((void)r.find("nome")->getInteger(), json::TypeError);
+    EXPECT_THROW((void)r.find("obs")->getInteger(), json::TypeError);
+    EXPECT_THROW((void)r.find("id")->getString(), json::TypeError);
+
+    std::vector<json::ValueRef> items;
+    r.find("lista")->elements(items);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].getString(), "b");
+    EXPECT_EQ(items[2].toJson(), R"({"c":2})");
+    r.find("nome")->elements(items); // not an array: emptied
+    EXPECT_TRUE(items.empty());
+    items[0].members(members);
+    EXPECT_TRUE(members.empty());
+
+    const json::ValueRef none;
+    EXPECT_TRUE(none.isNull());
+    EXPECT_EQ(none.text(), "");
+    EXPECT_EQ(none.toJson(), "null");
+    EXPECT_EQ(none.size(), 0u);
+    EXPECT_THROW((void)none.getInteger(), json::TypeError);
+}
+
+// Every document keeps its own values: parsing more answers, small and large, one after
+// another or while earlier ones are alive, leaves the earlier values as they were.
+TEST(JsonReading, DocumentsStayIndependentAcrossParses) {
+    auto bigArray = [](int n, const std::string& word) {
+        std::string s = "[";
+        for (int i = 0; i < n; ++i)
+            s += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"w\":\"" + word + "\"}";
+        return s + "]";
+    };
+    const auto small1 = parsed(R"({"a":"um"})");
+    const auto large1 = parsed(bigArray(200000, "primeiro")); // several MB: parser not kept
+    const auto small2 = parsed(R"({"a":"dois"})");
+    const auto large2 = parsed(bigArray(1000, "segundo"));
+    EXPECT_EQ(small1.find("a")->getString(), "um");
+    EXPECT_EQ(small2.find("a")->getString(), "dois");
+    ASSERT_EQ(large1.size(), 200000u);
+    EXPECT_EQ(large1.element(199999).find("n")->getInteger(), 199999);
+    EXPECT_EQ(large1.element(12345).find("w")->getString(), "primeiro");
+    EXPECT_EQ(large2.element(999).find("w")->getString(), "segundo");
+}
