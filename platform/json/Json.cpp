@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <sys/mman.h>
 #include <type_traits>
 
 #include "platform/format/Text.h"
@@ -449,9 +450,26 @@ std::string Value::toJson() const {
     return ref_.toJson();
 }
 
+namespace {
+// Asks for huge pages over the whole 2 MB pages inside a large buffer: a large parse then
+// takes one page fault per 2 MB instead of one per 4 KB.
+void adviseHugePages(const void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+} // namespace
+
 std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error) {
     auto doc = std::make_shared<Document>();
     std::unique_ptr<dom::parser> parser = takeParser();
+    if (size > kPooledCapacityLimit && doc->doc.allocate(size) == simdjson::SUCCESS) {
+        adviseHugePages(doc->doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
+        adviseHugePages(doc->doc.string_buf.get(), 5 * size / 3);
+        if (parser->capacity() < size && parser->allocate(size) == simdjson::SUCCESS)
+            adviseHugePages(parser->implementation->structural_indexes.get(), size * sizeof(std::uint32_t));
+    }
     auto result = parser->parse_into_document(doc->doc, text, size, false);
     if (result.error() == simdjson::UTF8_ERROR) {
         // Invalid bytes become U+FFFD; the text is read as far as it is JSON.
