@@ -201,7 +201,7 @@ TEST_F(ClientAgainstService, ProbeConnectsAndKeepsTheMessage) {
     auto c = connectTo(*service_);
     EXPECT_TRUE(c->Connected());
     EXPECT_FALSE(c->Message().empty());
-    ASSERT_FALSE(service_->requests().empty());
+    ASSERT_GE(service_->waitForRequestCount(1), 1u);
     EXPECT_EQ(service_->requests().back().target, "/velmora/v2/ovedra//");
     EXPECT_EQ(service_->requests().back().status, 200);
 }

@@ -49,8 +49,13 @@ private:
     int fd_ = -1;
 };
 
+int runAndWait(const std::vector<std::string>& args, std::string& output);
+
+// One cache folder per velmora-service program (per build folder): builds elsewhere, which
+// other test programs may be using at the same time, keep their own.
 fs::path cacheDir() {
-    const fs::path dir = fs::temp_directory_path() / ("sorvane-service-cache-" + std::to_string(::getuid()));
+    const fs::path dir = fs::temp_directory_path() / ("sorvane-service-cache-" + std::to_string(::getuid())) /
+                         md5Hex(ServiceProcess::executable().string()).substr(0, 12);
     fs::create_directories(dir);
     return dir;
 }
@@ -64,12 +69,46 @@ std::string cacheName() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string key = exe.string() + ":" + std::to_string(st.st_size) + ":" +
-                            std::to_string(st.st_mtim.tv_sec) + ":" + std::to_string(st.st_mtim.tv_nsec) +
-                            ":" + std::to_string((local.tm_year + 1900) * 100 + local.tm_mon + 1);
+    const std::string key = std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + ":" +
+                            std::to_string(st.st_mtim.tv_nsec) + ":" +
+                            std::to_string((local.tm_year + 1900) * 100 + local.tm_mon + 1);
     return "demo-" + md5Hex(key).substr(0, 16) + ".sqlite";
 }
 
+// Makes sure the cached database exists; with `copyTo`, copies it there while no other
+// program can replace it.
+fs::path cachedDatabase(const fs::path* copyTo) {
+    const fs::path dir = cacheDir();
+    const fs::path file = dir / cacheName();
+    {
+        FileLock shared(dir / "lock", LOCK_SH);
+        if (fs::exists(file)) {
+            if (copyTo) fs::copy_file(file, *copyTo);
+            return file;
+        }
+    }
+    FileLock exclusive(dir / "lock", LOCK_EX);
+    if (!fs::exists(file)) {
+        // Databases of earlier builds of this program are of no further use.
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const auto name = e.path().filename().string();
+            if (name.rfind("demo-", 0) == 0 && e.path() != file) fs::remove(e.path());
+        }
+        const fs::path tmp = dir / ("generating-" + std::to_string(::getpid()) + ".sqlite");
+        fs::remove(tmp);
+        std::string output;
+        if (runAndWait({ServiceProcess::executable().string(), "--db", tmp.string(), "--generate-only"},
+                       output) != 0)
+            throw std::runtime_error("velmora-service não gerou o banco de demonstração: " + output);
+        fs::rename(tmp, file);
+    }
+    if (copyTo) fs::copy_file(file, *copyTo);
+    return file;
+}
+
+} // namespace
+
+namespace {
 int runAndWait(const std::vector<std::string>& args, std::string& output) {
     int pipeFd[2];
     if (::pipe2(pipeFd, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -109,26 +148,7 @@ fs::path ServiceProcess::executable() {
 }
 
 fs::path ServiceProcess::cachedDemoDatabase() {
-    const fs::path dir = cacheDir();
-    const fs::path file = dir / cacheName();
-    {
-        FileLock shared(dir / "lock", LOCK_SH);
-        if (fs::exists(file)) return file;
-    }
-    FileLock exclusive(dir / "lock", LOCK_EX);
-    if (fs::exists(file)) return file;
-    // Databases of earlier builds are of no further use.
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const auto name = e.path().filename().string();
-        if (name.rfind("demo-", 0) == 0 && e.path() != file) fs::remove(e.path());
-    }
-    const fs::path tmp = dir / ("generating-" + std::to_string(::getpid()) + ".sqlite");
-    fs::remove(tmp);
-    std::string output;
-    if (runAndWait({executable().string(), "--db", tmp.string(), "--generate-only"}, output) != 0)
-        throw std::runtime_error("velmora-service não gerou o banco de demonstração: " + output);
-    fs::rename(tmp, file);
-    return file;
+    return cachedDatabase(nullptr);
 }
 
 struct ServiceProcess::Impl {
@@ -190,11 +210,47 @@ struct ServiceProcess::Impl {
     }
 };
 
+namespace {
+
+// Folders of launchers whose test program ended without cleaning up (killed on a time-out,
+// for instance) each hold a database copy: remove them.
+void removeAbandonedFolders() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("sorvane-service-", 0) != 0 || name.rfind("sorvane-service-cache-", 0) == 0) continue;
+        std::ifstream in(e.path() / "owner");
+        long pid = 0;
+        bool abandoned = false;
+        if (in >> pid) {
+            abandoned = pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        } else {
+            const auto age = fs::file_time_type::clock::now() - fs::last_write_time(e.path(), ec);
+            abandoned = !ec && age > std::chrono::minutes(10);
+        }
+        if (abandoned) fs::remove_all(e.path(), ec);
+    }
+}
+
+} // namespace
+
 ServiceProcess::ServiceProcess(ServiceOptions options) : impl_(std::make_unique<Impl>()) {
+    removeAbandonedFolders();
     const fs::path base = fs::temp_directory_path() / "sorvane-service-XXXXXX";
     std::string pattern = base.string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
     dir_ = pattern;
+    std::ofstream(dir_ / "owner") << ::getpid() << "\n";
+    try {
+        start(options);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        throw;
+    }
+}
+
+void ServiceProcess::start(const ServiceOptions& options) {
     user_ = options.user;
     password_ = randomHex(16);
     passwordFile_ = dir_ / "password";
@@ -204,7 +260,7 @@ ServiceProcess::ServiceProcess(ServiceOptions options) : impl_(std::make_unique<
     }
     fs::permissions(passwordFile_, fs::perms::owner_read | fs::perms::owner_write);
     dbFile_ = dir_ / "demo.sqlite";
-    if (!options.freshDatabase) fs::copy_file(cachedDemoDatabase(), dbFile_);
+    if (!options.freshDatabase) cachedDatabase(&dbFile_);
     caFile_ = dir_ / "certs" / "ca.pem";
 
     std::vector<std::string> args = {executable().string(),
@@ -283,7 +339,6 @@ ServiceProcess::ServiceProcess(ServiceOptions options) : impl_(std::make_unique<
             log += l + "\n";
         lock.unlock();
         stop();
-        fs::remove_all(dir_);
         throw std::runtime_error("velmora-service não ficou pronto:\n" + log);
     }
     port_ = impl_->port;

@@ -74,6 +74,7 @@ public:
     static std::filesystem::path cachedDemoDatabase();
 
 private:
+    void start(const ServiceOptions& options);
     struct Impl;
     std::unique_ptr<Impl> impl_; // kept opaque so users need no thread/pipe headers
     std::filesystem::path dir_, caFile_, passwordFile_, dbFile_;
