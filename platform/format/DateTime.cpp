@@ -4,7 +4,6 @@
 #include <charconv>
 #include <ctime>
 #include <sys/time.h>
-#include <vector>
 
 namespace sorvane {
 
@@ -35,20 +34,6 @@ std::optional<int> digits(std::string_view s, std::size_t minLen, std::size_t ma
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
-    std::vector<std::string_view> parts;
-    if (sep.empty()) return {s};
-    for (;;) {
-        const auto p = s.find(sep);
-        if (p == std::string_view::npos) {
-            parts.push_back(s);
-            return parts;
-        }
-        parts.push_back(s.substr(0, p));
-        s.remove_prefix(p + sep.size());
-    }
 }
 
 void appendNumber(std::string& out, long v, std::size_t width) {
@@ -135,38 +120,53 @@ std::string formatDateTime(DateTime dt, const RegionalSettings& rs) {
 
 std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs) {
     text = trim(text);
-    const auto parts = split(text, rs.dateSeparator);
-    if (parts.size() != 3) return std::nullopt;
-    // The order of the fields is the order of their first letters in the format.
-    const auto pos = [&](char c) {
-        const auto p = rs.shortDateFormat.find(c);
-        return p == std::string::npos ? rs.shortDateFormat.size() : p;
-    };
-    std::vector<std::pair<std::size_t, char>> order{{pos('d'), 'd'}, {pos('M'), 'M'}, {pos('y'), 'y'}};
-    std::sort(order.begin(), order.end());
-    int dd = 0, mm = 0, yy = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const char f = order[i].second;
-        const auto v = f == 'y' ? digits(parts[i], 1, 4) : digits(parts[i], 1, 2);
-        if (!v) return std::nullopt;
-        if (f == 'd') dd = *v;
-        else if (f == 'M') mm = *v;
-        else {
-            yy = *v;
-            if (parts[i].size() <= 2) yy += yy < 50 ? 2000 : 1900;
+    const std::string_view sep = rs.dateSeparator.empty() ? std::string_view("/") : std::string_view(rs.dateSeparator);
+    std::string_view parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto p = text.find(sep);
+        if (i < 2) {
+            if (p == std::string_view::npos) return std::nullopt;
+            parts[i] = text.substr(0, p);
+            text.remove_prefix(p + sep.size());
+        } else {
+            if (p != std::string_view::npos) return std::nullopt;
+            parts[i] = text;
         }
     }
-    const Date d{year{yy}, month{static_cast<unsigned>(mm)}, day{static_cast<unsigned>(dd)}};
-    if (!d.ok()) return std::nullopt;
-    return d;
+    // The order of the fields is the order of their first letters in the format.
+    const std::string& f = rs.shortDateFormat;
+    const auto pos = [&](char c) {
+        const auto p = f.find(c);
+        return p == std::string::npos ? f.size() : p;
+    };
+    const std::size_t pd = pos('d'), pm = pos('M'), py = pos('y');
+    const auto rank = [&](std::size_t p) { return int(p > pd) + int(p > pm) + int(p > py); };
+    const auto d = digits(parts[rank(pd)], 1, 2);
+    const auto m = digits(parts[rank(pm)], 1, 2);
+    const std::string_view yText = parts[rank(py)];
+    auto y = digits(yText, 1, 4);
+    if (!d || !m || !y || rank(pd) == rank(pm) || rank(pm) == rank(py) || rank(pd) == rank(py)) return std::nullopt;
+    if (yText.size() <= 2) *y += *y < 50 ? 2000 : 1900;
+    const Date date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+    if (!date.ok()) return std::nullopt;
+    return date;
 }
 
 std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs) {
     text = trim(text);
-    auto parts = split(text, rs.timeSeparator.empty() ? std::string_view(":") : std::string_view(rs.timeSeparator));
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    const std::string_view sep = rs.timeSeparator.empty() ? std::string_view(":") : std::string_view(rs.timeSeparator);
+    std::string_view parts[3];
+    std::size_t count = 0;
+    for (;;) {
+        if (count == 3) return std::nullopt;
+        const auto p = text.find(sep);
+        parts[count++] = text.substr(0, p);
+        if (p == std::string_view::npos) break;
+        text.remove_prefix(p + sep.size());
+    }
+    if (count < 2) return std::nullopt;
     int ms = 0;
-    if (parts.size() == 3) {
+    if (count == 3) {
         const auto dot = parts[2].find_first_of(".,");
         if (dot != std::string_view::npos) {
             const auto frac = digits(parts[2].substr(dot + 1), 1, 3);
@@ -178,7 +178,7 @@ std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings
     }
     const auto h = digits(parts[0], 1, 2);
     const auto m = digits(parts[1], 1, 2);
-    const auto s = parts.size() == 3 ? digits(parts[2], 1, 2) : std::optional<int>(0);
+    const auto s = count == 3 ? digits(parts[2], 1, 2) : std::optional<int>(0);
     if (!h || !m || !s || *h > 23 || *m > 59 || *s > 59) return std::nullopt;
     return hours{*h} + minutes{*m} + seconds{*s} + milliseconds{ms};
 }

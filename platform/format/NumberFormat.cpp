@@ -143,41 +143,61 @@ std::string formatFloat(double value, const RegionalSettings& rs) {
 
 std::optional<double> parseDecimal(std::string_view text, const RegionalSettings& rs) {
     text = trimBlanks(text);
-    std::string normal;
+    // The text rewritten with "." as the point, for from_chars; longer texts are no number
+    // anyone writes, and are refused rather than copied to the heap.
+    std::array<char, 128> normal;
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (n == normal.size()) return false;
+        normal[n++] = c;
+        return true;
+    };
     std::size_t i = 0;
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') normal += '-';
+        negative = text[i] == '-';
+        if (negative) put('-');
         ++i;
     }
     int mantissaDigits = 0;
-    while (i < text.size() && isDigit(text[i])) normal += text[i++], ++mantissaDigits;
+    while (i < text.size() && isDigit(text[i])) {
+        if (!put(text[i++])) return std::nullopt;
+        ++mantissaDigits;
+    }
     const std::string_view sep = rs.decimalSeparator;
     if (!sep.empty() && text.substr(i, sep.size()) == sep) {
         i += sep.size();
-        normal += '.';
-        while (i < text.size() && isDigit(text[i])) normal += text[i++], ++mantissaDigits;
+        if (!put('.')) return std::nullopt;
+        while (i < text.size() && isDigit(text[i])) {
+            if (!put(text[i++])) return std::nullopt;
+            ++mantissaDigits;
+        }
     }
     if (mantissaDigits == 0) return std::nullopt;
+    bool tinyExponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        normal += 'e';
+        if (!put('e')) return std::nullopt;
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            tinyExponent = text[i] == '-';
+            if (!put(text[i++])) return std::nullopt;
+        }
         int expDigits = 0;
-        while (i < text.size() && isDigit(text[i])) normal += text[i++], ++expDigits;
+        while (i < text.size() && isDigit(text[i])) {
+            if (!put(text[i++])) return std::nullopt;
+            ++expDigits;
+        }
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
     double v = 0;
-    const auto r = std::from_chars(normal.data(), normal.data() + normal.size(), v);
+    const auto r = std::from_chars(normal.data(), normal.data() + n, v);
     if (r.ec == std::errc::result_out_of_range) {
         // Overflow gives an infinity of the right sign; underflow gives zero.
-        const bool neg = normal.front() == '-';
-        const auto ePos = normal.find('e');
-        const bool tiny = ePos != std::string::npos && normal[ePos + 1] == '-';
-        return tiny ? (neg ? -0.0 : 0.0)
-                    : (neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        return tinyExponent ? (negative ? -0.0 : 0.0) : (negative ? -inf : inf);
     }
-    if (r.ec != std::errc{} || r.ptr != normal.data() + normal.size()) return std::nullopt;
+    if (r.ec != std::errc{} || r.ptr != normal.data() + n) return std::nullopt;
     return v;
 }
 
