@@ -13,17 +13,38 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <QGuiApplication>
+
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/ui/Dialogs.h"
 #include "platform/win/HostString.h"
 #include "platform/win/SysString.h"
 #include "tests/exports/PluginLoader.h"
+#include "tests/support/TestServer.h"
 
 namespace {
 std::vector<std::int32_t> gSetLibOpen;
 std::vector<std::int32_t> gResetLibOpen;
+
+// The plug-in reads its deployment settings once, at its first window: the authority that a
+// test server's certificate comes from is named before any test runs, and the file is put
+// there by the test that needs it (without it, a secure connection is simply refused).
+const std::filesystem::path& trustedAuthorityFile() {
+    static const std::filesystem::path path = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("sorvane-exports-ca-" + std::to_string(::getpid()) + ".pem");
+        setenv("SORVANE_CA_FILE", p.c_str(), 1);
+        return p;
+    }();
+    return path;
+}
+[[maybe_unused]] const bool gAuthorityNamed = !trustedAuthorityFile().empty();
 } // namespace
 
 extern "C" {
@@ -258,6 +279,67 @@ TEST_F(Exports, SideBarToggleOfTheOpenedWindow) {
     btn->click();
     EXPECT_EQ(btn->text(), QStringLiteral("<<"));
     EXPECT_TRUE(sideBar->isVisible());
+}
+
+// A route date as the dashboard writes it: year, month and day without leading zeros.
+std::string routeDate(QDate d) {
+    return std::to_string(d.year()) + "-" + std::to_string(d.month()) + "-" + std::to_string(d.day());
+}
+
+TEST_F(Exports, ErrorInTheOpeningSequenceIsShownAndTheWindowStaysOpen) {
+    // The first refresh gets balance records with a member that is no field of the record:
+    // malformed data, raised from inside the opening sequence.
+    test::TestServer server;
+    std::filesystem::copy_file(server.caFile(), trustedAuthorityFile(),
+                               std::filesystem::copy_options::overwrite_existing);
+    struct RemoveAuthority {
+        ~RemoveAuthority() {
+            std::error_code ec;
+            std::filesystem::remove(trustedAuthorityFile(), ec);
+        }
+    } removeAuthority;
+    server.answer("/velmora/v2/ovedra//", {200, R"({"success":true,"status":200,"count":0,"message":"ok"})"});
+    server.answerOthers({200, R"({"success":true,"status":200,"count":1,"data":{"balancete":[)"
+                              R"({"id":1,"cd":"NARDELI","campoDesconhecido":5}]}})"});
+    writeIni("[General]\r\nURLBase=http://localhost:8000/kvx\r\nStoreDefault=nardeli\r\n");
+    setenv("SORVANE_SERVICE_PORT", std::to_string(server.port()).c_str(), 1);
+
+    ui::DialogRecorder recorder;
+    QWidget* container = newContainer();
+    QWidget* form = open(55, u"Balancete", container); // returns normally
+    ASSERT_NE(form, nullptr);
+
+    // The probe and the first refresh reached the service.
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/velmora/v2/ovedra//");
+    EXPECT_EQ(requests[1].target, "/velmora/v2/ovedra/balancete/" + routeDate(QDate::currentDate()));
+
+    // One information box (the facade's box has the information icon and only OK) with the
+    // error's message, and nothing else shown.
+    ASSERT_EQ(recorder.calls().size(), 1u);
+    EXPECT_EQ(recorder.calls()[0].kind, ui::DialogKind::Information);
+    EXPECT_EQ(recorder.calls()[0].text, QStringLiteral("Campo 'campoDesconhecido' não encontrado."));
+
+    // The window stays open in the state it reached: the steps before the failure are done,
+    // the wait label and the busy cursor are gone.
+    EXPECT_EQ(gSetLibOpen, std::vector<std::int32_t>{55});
+    EXPECT_TRUE(gResetLibOpen.empty());
+    EXPECT_EQ(form->parentWidget(), container);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Balancete"));
+    auto* dt1 = form->findChild<QDateEdit*>(QStringLiteral("Dt1"));
+    ASSERT_NE(dt1, nullptr);
+    EXPECT_EQ(dt1->date(), QDate::currentDate());
+    EXPECT_EQ(checkedStore(form), 4);
+    auto* wait = form->findChild<QLabel*>(QStringLiteral("lblAguarde"));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FALSE(wait->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // It is a working window: it closes and reports that to the host.
+    closeAndDelete(form);
+    EXPECT_EQ(gResetLibOpen, std::vector<std::int32_t>{55});
 }
 
 TEST_F(Exports, HostWithoutCallbacksStillOpensAndClosesTheWindow) {

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -28,6 +30,39 @@ TEST(Dialogs, MessagesAreRecordedInsteadOfBlocking) {
     EXPECT_EQ(recorder.texts(DialogKind::Error), std::vector<QString>{QStringLiteral("Falha")});
     recorder.clear();
     EXPECT_TRUE(recorder.calls().empty());
+}
+
+// Without a recorder the boxes are real modal message boxes: the icon of their kind and one
+// OK button, which closes them.
+TEST(Dialogs, MessageBoxesHaveTheirIconAndOneOkButton) {
+    const struct {
+        void (*show)(QWidget*, const QString&, const QString&);
+        QMessageBox::Icon icon;
+    } cases[] = {{&showInformation, QMessageBox::Information}, {&showError, QMessageBox::Critical}};
+    for (const auto& c : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        QString text;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            icon = box->icon();
+            text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                buttons << QString::number(int(box->standardButton(b)));
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+                closed = !box->isVisible();
+            }
+            if (box->isVisible()) box->done(0); // never leave the test waiting on the box
+        });
+        c.show(nullptr, QStringLiteral("Campo 'x' não encontrado."), QStringLiteral("Aviso"));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(text, QStringLiteral("Campo 'x' não encontrado."));
+        EXPECT_EQ(buttons, QStringList{QString::number(int(QMessageBox::Ok))});
+    }
 }
 
 TEST(Dialogs, QuestionsAndSaveDialogsTakeTheRecordersAnswers) {
