@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "dashboard/BalanceRecord.h"
 #include "dashboard/PanelTable.h"
@@ -149,6 +151,86 @@ TEST(PanelTable, RowsFitTheirPicturesWithoutOverlapping) {
         EXPECT_LE(p.top + p.height, kContentHeight) << p.name;
     }
     EXPECT_EQ(rights, (std::set<int>{228, 457, 682, 908, 1137}));
+}
+
+TEST(PanelTable, PicturesSectionsAndEdgesAreAtTheirDesignPlaces) {
+    const struct {
+        const char* name;
+        int left, top, width, height, figureRight, percentRight;
+    } designed[] = {
+        {"Image2", 8, 0, 229, 598, 228, 0},       {"Image4", 236, 1, 231, 603, 457, 0},
+        {"Image6", 462, 1, 232, 556, 682, 0},     {"Image3", 689, 1, 229, 323, 908, 0},
+        {"Image5", 689, 324, 229, 295, 908, 822}, {"Image7", 916, 1, 229, 556, 1137, 1046},
+    };
+    const auto pictures = panelPictures();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const PanelPicture& p = pictures[i];
+        const auto& d = designed[i];
+        EXPECT_EQ(p.name, d.name) << i;
+        EXPECT_EQ(std::vector<int>({p.left, p.top, p.width, p.height, p.figureRight, p.percentRight}),
+                  std::vector<int>({d.left, d.top, d.width, d.height, d.figureRight, d.percentRight}))
+            << d.name;
+    }
+    // Sections in their pictures, top to bottom; the two red headings share their colour.
+    const std::map<std::string, std::vector<std::string>> sectionsOf = {
+        {"Image2", {"Estoque", "Inadimplência"}},
+        {"Image4", {"Lotes", "Outros"}},
+        {"Image6", {"Contas a Receber", "Movimento - Caixa/Banco"}},
+        {"Image3", {"Contas a Pagar"}},
+        {"Image5", {"Faturamento"}},
+        {"Image7", {"Saldo Geral", "Saldos"}},
+    };
+    std::map<std::string, std::vector<std::string>> found;
+    for (const PanelSection& s : panelSections())
+        found[std::string(pictures[std::size_t(s.picture)].name)].emplace_back(s.title);
+    EXPECT_EQ(found, sectionsOf);
+    const auto sections = panelSections();
+    EXPECT_EQ(sections[kInadimplencia].heading, sections[kContasPagar].heading);
+    std::set<std::tuple<int, int, int>> headings;
+    for (const PanelSection& s : sections)
+        headings.emplace(s.heading.r, s.heading.g, s.heading.b);
+    EXPECT_EQ(headings.size(), 9u) << "one colour per section but the two red ones";
+    // Percentages only beside billing and balance rows, one per row.
+    for (const PanelRow& r : panelRows()) {
+        if (r.hasPercentage()) {
+            EXPECT_TRUE(r.section == kFaturamento || r.section == kSaldos) << r.percentLabel;
+        }
+    }
+}
+
+TEST(PanelTable, LinkedLabelsOpenTheKindsOfTheirHandlers) {
+    const std::map<std::string, std::string> kindOf = {
+        {"Label3", "BalEntradas"},
+        {"Label140", "BalEntradas"},
+        {"Label142", "BalEntradas"},
+        {"Label143", "BalEntradas"},
+        {"Label144", "BalEntradas"},
+        {"Label5", "BalAjustes"},
+        {"Label7", "BalDevolucoes"},
+        {"Label6", "BalVendas"},
+        {"Label9", "BalEstoqueTransferencias"},
+        {"Label8", "BalTrocas"},
+        {"Label15", "BalCalculos"},
+        {"Label14", "BalAvarias"},
+        {"Label26", "BalInadimplencia"},
+        {"Label30", "BalPedidosEnviados"},
+        {"Label36", "BalPedidosPendentes"},
+        {"Label43", "BalTransferencias"},
+        {"Label59", "BalContasReceber"},
+        {"Label83", "BalMovimento"},
+        {"Label99", "BalPagarFornecedor"},
+        {"Label85", "BalContasPagar"},
+        {"Label149", "BalContasPagar"},
+        {"Label106", "BalFaturamento"},
+        {"Label116", "BalSaldoLiquido"},
+        {"Label117", "BalSaldoCredito"},
+        {"Label120", "BalDespesasGeral"},
+        {"Label121", "BalPerdidos"},
+    };
+    std::map<std::string, std::string> found;
+    for (const PanelRow& r : panelRows())
+        if (r.linked()) found.emplace(std::string(r.label), std::string(r.detailKind));
+    EXPECT_EQ(found, kindOf);
 }
 
 } // namespace
