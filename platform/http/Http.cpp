@@ -201,6 +201,13 @@ std::string describe(Failure f, CURLcode code, const char* detail) {
     }
 }
 
+bool startsWithHttps(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    return url.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
 } // namespace
 
 std::string_view methodName(Method method) {
@@ -245,6 +252,21 @@ Response perform(const Request& request) {
         return response;
     }
 
+    // A header line is the name and the value as given; a line break inside either would
+    // start another header (or the body) on the wire.
+    for (const auto& hd : request.headers) {
+        if (hd.name.empty() || hd.name.find_first_of("\r\n:", 0, 4) != std::string::npos ||
+            hd.value.find_first_of("\r\n", 0, 3) != std::string::npos) {
+            response.failure = Failure::BadRequest;
+            response.message =
+                "Cabeçalho de requisição inválido: " + (hd.name.empty() ? "(sem nome)" : hd.name);
+            for (char& c : response.message)
+                if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+            return response;
+        }
+    }
+    const bool secure = startsWithHttps(request.url);
+
     EasyHandle easy(curl_easy_init());
     MultiHandle multi(curl_multi_init());
     if (!easy || !multi) {
@@ -258,7 +280,8 @@ Response perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request is never redirected to plain HTTP: the answer would travel unprotected.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, request.maxRedirects);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -337,11 +360,7 @@ Response perform(const Request& request) {
             curl_off_t connectTime = 0, appConnectTime = 0;
             curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
             curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &appConnectTime);
-            const bool tls =
-                request.url.size() >= 8 &&
-                std::equal(request.url.begin(), request.url.begin() + 8, "https://",
-                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-            if (connectTime > 0 && (!tls || appConnectTime > 0)) {
+            if (connectTime > 0 && (!secure || appConnectTime > 0)) {
                 connected = true;
                 transfer.lastActivity = now;
             }
@@ -390,6 +409,9 @@ Response perform(const Request& request) {
             response.failure = Failure::Transport;
             response.message =
                 "Falha na comunicação com o serviço: resposta grande demais para a memória disponível";
+        } else if (secure && code == CURLE_UNSUPPORTED_PROTOCOL && response.status >= 300) {
+            response.failure = Failure::Tls;
+            response.message = "Conexão segura recusada: o serviço redirecionou para um endereço sem HTTPS";
         } else {
             response.failure = failureOf(code);
             response.message = describe(response.failure, code, errorBuffer);

@@ -129,6 +129,41 @@ TEST(HttpTransport, FollowsRedirects) {
     EXPECT_EQ(http::perform(loop).failure, http::Failure::Transport);
 }
 
+TEST(HttpTransport, SecureRequestIsNotRedirectedToPlainHttp) {
+    TestServer plain(TestServer::Options{.tls = false});
+    plain.answerOthers({200, R"({"success":true})"});
+    TestServer server;
+    server.answer("/fuga", {302, "", "text/plain", {{"Location", plain.origin() + "/x"}}});
+    const auto r = http::perform(requestTo(server, "/fuga"));
+    EXPECT_EQ(r.failure, http::Failure::Tls);
+    EXPECT_NE(r.message.find("HTTPS"), std::string::npos) << r.message;
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_EQ(plain.requestCount(), 0u);
+
+    // Plain HTTP may still be redirected, also to a secure address.
+    server.answer("/seguro", {200, R"({"fim":1})"});
+    plain.answer("/para-https", {302, "", "text/plain", {{"Location", server.origin() + "/seguro"}}});
+    auto up = requestTo(plain, "/para-https");
+    up.caFile = server.caFile().string();
+    const auto a = http::perform(up);
+    ASSERT_TRUE(a.ok()) << a.message;
+    EXPECT_EQ(a.body, R"({"fim":1})");
+}
+
+TEST(HttpTransport, HeaderWithALineBreakIsRefusedBeforeSending) {
+    TestServer server;
+    for (const http::Header& bad : {http::Header{"Authorization", "Digest username=\"a\"\r\nX-Extra: 1"},
+                                    http::Header{"X-Nome\nX-Outro", "v"}, http::Header{"", "v"}}) {
+        auto r = requestTo(server, "/");
+        r.headers.push_back(bad);
+        const auto a = http::perform(r);
+        EXPECT_EQ(a.failure, http::Failure::BadRequest) << bad.name;
+        EXPECT_EQ(a.message.find("username"), std::string::npos); // the value is not repeated
+        EXPECT_EQ(a.message.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 TEST(HttpTransport, StalledServerFailsAtTheReadTimeOut) {
     TestServer server;
     server.answerOthers({200, "{}", "application/json", {}, 10s});
