@@ -82,6 +82,14 @@ std::string storeKeyFor(std::string_view storeDefault) {
 
 std::string composeServiceUrl(std::string_view serviceHost, std::string_view port) {
     std::string url = "https://";
+    if (!port.empty()) {
+        // The port setting replaces a port the host text carries (a default address written
+        // as host:port), so the address never gets two.
+        const std::size_t colon = serviceHost.rfind(':');
+        if (colon != std::string_view::npos && colon + 1 < serviceHost.size() &&
+            serviceHost.find_first_not_of("0123456789", colon + 1) == std::string_view::npos)
+            serviceHost = serviceHost.substr(0, colon);
+    }
     url += serviceHost;
     if (!port.empty()) {
         url += ':';

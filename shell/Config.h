@@ -32,7 +32,8 @@ std::string serviceHostFor(const std::optional<std::string>& urlBase, std::strin
 // "tavessag" -> "tavessa", a value whose upper-case form is "CORVÉLO" -> "corvelo".
 std::string storeKeyFor(std::string_view storeDefault);
 
-// "https://" + host + (":" + port when given) + "/velmora/v2/ovedra".
+// "https://" + host + (":" + port when given) + "/velmora/v2/ovedra". A given port replaces a
+// ":port" at the end of the host text.
 std::string composeServiceUrl(std::string_view serviceHost, std::string_view port = {});
 
 struct HostConfig {

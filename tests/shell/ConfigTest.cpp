@@ -132,6 +132,12 @@ TEST(ServiceUrl, ComposesHttpsAddressUnderTheFixedPath) {
     EXPECT_EQ(composeServiceUrl("kvx.example.com"), "https://kvx.example.com/velmora/v2/ovedra");
     EXPECT_EQ(composeServiceUrl("localhost", "8443"), "https://localhost:8443/velmora/v2/ovedra");
     EXPECT_EQ(composeServiceUrl(""), "https:///velmora/v2/ovedra");
+    // A default address written as host:port: its own port, or the port setting instead.
+    EXPECT_EQ(composeServiceUrl("servico.local:9000"), "https://servico.local:9000/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceUrl("servico.local:9000", "8443"),
+              "https://servico.local:8443/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceUrl("[::1]:9000", "8443"), "https://[::1]:8443/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceUrl("[::1]", "8443"), "https://[::1]:8443/velmora/v2/ovedra");
     EXPECT_EQ(composeServiceUrl(reduceHostName("http://kvx.example.com:8000/qualquer/caminho")),
               "https://kvx.example.com/velmora/v2/ovedra");
 }
