@@ -2,11 +2,13 @@
 
 #include <ini.h>
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "platform/format/Text.h"
 
@@ -17,9 +19,38 @@ std::string makeKey(std::string_view section, std::string_view key) {
     return asciiLower(section) + '\n' + asciiLower(key);
 }
 
+// The parser reads lines into a buffer of 200 bytes and cuts longer ones; such a value is
+// handed to it as a short token and put back here.
+constexpr std::size_t kLongLine = 160;
+constexpr char kLongValueMark = '\x01';
+
+struct ParseState {
+    std::map<std::string, std::string>* values;
+    std::vector<std::string> longValues;
+};
+
+// A value as the parser would give it: blanks around it and an inline "; comment" removed.
+std::string trimmedValue(std::string_view v) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (v[i] == ';' && (v[i - 1] == ' ' || v[i - 1] == '\t')) {
+            v = v.substr(0, i);
+            break;
+        }
+    }
+    const std::size_t first = v.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = v.find_last_not_of(" \t\r");
+    return std::string(v.substr(first, last - first + 1));
+}
+
 int onEntry(void* user, const char* section, const char* name, const char* value) {
-    auto* values = static_cast<std::map<std::string, std::string>*>(user);
+    auto* state = static_cast<ParseState*>(user);
+    auto* values = state->values;
     std::string raw = value ? value : "";
+    if (raw.size() > 1 && raw[0] == kLongValueMark) {
+        const std::size_t index = std::strtoul(raw.c_str() + 1, nullptr, 10);
+        if (index < state->longValues.size()) raw = state->longValues[index];
+    }
     std::string text = isValidUtf8(raw) ? raw : windows1252ToUtf8(raw);
     values->emplace(makeKey(section ? section : "", name ? name : ""), std::move(text));
     return 1; // keep going; a bad line is skipped
@@ -36,16 +67,28 @@ IniFile IniFile::parse(std::string_view content) {
         if (c == '\0') c = ' ';
     // The multi-line form of the parser joins indented lines to the previous value; Windows
     // does not, so indentation is removed first.
+    ParseState state{&ini.values_, {}};
     std::string cleaned;
     cleaned.reserve(text.size());
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         std::size_t start = line.find_first_not_of(" \t");
-        cleaned += start == std::string::npos ? std::string() : line.substr(start);
+        std::string_view content =
+            start == std::string::npos ? std::string_view() : std::string_view(line).substr(start);
+        const std::size_t delimiter = content.find_first_of("=:");
+        if (content.size() >= kLongLine && delimiter != std::string_view::npos && delimiter < kLongLine / 2 &&
+            content[0] != '[' && content[0] != ';' && content[0] != '#') {
+            cleaned += content.substr(0, delimiter + 1);
+            cleaned += kLongValueMark;
+            cleaned += std::to_string(state.longValues.size());
+            state.longValues.push_back(trimmedValue(content.substr(delimiter + 1)));
+        } else {
+            cleaned += content;
+        }
         cleaned += '\n';
     }
-    ini_parse_string(cleaned.c_str(), &onEntry, &ini.values_);
+    ini_parse_string(cleaned.c_str(), &onEntry, &state);
     return ini;
 }
 
