@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
@@ -705,6 +706,23 @@ void TfrmLocalizarPedido::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmLocalizarPedido::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && (watched == DBGrid1 || watched == DBGrid1->viewport())) {
+        // The keyboard's way to a column's menu (menu key, Shift+F10): the current cell's
+        // column, opened under that cell; a right click opens the menu of the column under
+        // the pointer.
+        auto* request = static_cast<QContextMenuEvent*>(event);
+        QWidget* viewport = DBGrid1->viewport();
+        int column = DBGrid1->currentIndex().column();
+        QPoint at = request->globalPos();
+        if (request->reason() == QContextMenuEvent::Mouse) {
+            column = DBGrid1->columnAt(viewport->mapFromGlobal(request->globalPos()).x());
+        } else {
+            const QRect cell = DBGrid1->visualRect(DBGrid1->currentIndex());
+            at = viewport->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
+        }
+        ui::runGuarded(this, [&] { DBGrid1TitleClick(std::max(column, 0), at); });
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);

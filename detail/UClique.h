@@ -76,7 +76,8 @@ public:
     QString filterLine() const; // caption of Panel2
 
     // ---- Grid and menus ------------------------------------------------------------------
-    // A click on a column title: chooses the column's menu and opens it at globalPos.
+    // A click on a column title: chooses the column's menu and opens it at globalPos. The
+    // grid's context-menu request (menu key, Shift+F10, right click) comes here too.
     void DBGrid1TitleClick(int column, QPoint globalPos);
     // The menu opened by the last title click (nullptr before any).
     QMenu* lastMenu() const { return lastMenu_; }

@@ -20,27 +20,30 @@ TEST_F(AutoFilterTest, OperatorTableInCodeOrder) {
         const char* caption;
         const char* label;
         FilterInputs inputs;
+        const char* objectName;
+        bool groupStart;
     };
     using M = DetailMenu;
     using In = FilterInputs;
+    // Item name (its click handler without "Click") and whether a separator stands before it.
     const std::vector<Row> expected{
-        {M::Numero, "É Igual a...", "É Igual a...", In::Edit1},
-        {M::Numero, "É Diferente de ...", "É Diferente de ...", In::Edit1},
-        {M::Numero, "É Maior do que...", "É Maior do que", In::Edit1},
-        {M::Numero, "É Maior ou Igual a...", "É Maior ou Igual a", In::Edit1},
-        {M::Numero, "É Menor do que...", "É Menor do que", In::Edit1},
-        {M::Numero, "É Menor ou Igual a...", "É Menor ou Igual a", In::Edit1},
-        {M::Numero, "Está entre...", "Está entre", In::Edit2Edit3},
-        {M::Data, "É Igual a...", "É Igual a", In::Data1},
-        {M::Data, "Antes de ...", "Antes de", In::Data1},
-        {M::Data, "Depois de...", "Depois de", In::Data1},
-        {M::Data, "Está entre...", "Está entre", In::Data1Data2},
-        {M::String, "É Igual a...", "É Igual", In::Edit1},
-        {M::String, "É Diferente de...", "É Diferente de", In::Edit1},
-        {M::String, "Começa com...", "Começa com", In::Edit1},
-        {M::String, "Termina com...", "Termina com", In::Edit1},
-        {M::String, "Contém...", "Contém", In::Edit1},
-        {M::String, "Não Contém...", "Não contém", In::Edit1},
+        {M::Numero, "É Igual a...", "É Igual a...", In::Edit1, "Iguala1", false},
+        {M::Numero, "É Diferente de ...", "É Diferente de ...", In::Edit1, "Diferentede1", false},
+        {M::Numero, "É Maior do que...", "É Maior do que", In::Edit1, "N4", true},
+        {M::Numero, "É Maior ou Igual a...", "É Maior ou Igual a", In::Edit1, "MaiorouIguala1", false},
+        {M::Numero, "É Menor do que...", "É Menor do que", In::Edit1, "Menordoque1", true},
+        {M::Numero, "É Menor ou Igual a...", "É Menor ou Igual a", In::Edit1, "MenorouIguala1", false},
+        {M::Numero, "Está entre...", "Está entre", In::Edit2Edit3, "EstEntre1", true},
+        {M::Data, "É Igual a...", "É Igual a", In::Data1, "MenuItem7", false},
+        {M::Data, "Antes de ...", "Antes de", In::Data1, "MenuItem10", true},
+        {M::Data, "Depois de...", "Depois de", In::Data1, "MenuItem11", false},
+        {M::Data, "Está entre...", "Está entre", In::Data1Data2, "MenuItem16", true},
+        {M::String, "É Igual a...", "É Igual", In::Edit1, "MenuItem18", false},
+        {M::String, "É Diferente de...", "É Diferente de", In::Edit1, "MenuItem20", false},
+        {M::String, "Começa com...", "Começa com", In::Edit1, "MenuItem21", true},
+        {M::String, "Termina com...", "Termina com", In::Edit1, "MenuItem22", false},
+        {M::String, "Contém...", "Contém", In::Edit1, "Contm1", true},
+        {M::String, "Não Contém...", "Não contém", In::Edit1, "NoContm1", false},
     };
     ASSERT_EQ(filterOperators().size(), expected.size());
     for (int code = 0; code < static_cast<int>(expected.size()); ++code) {
@@ -52,6 +55,8 @@ TEST_F(AutoFilterTest, OperatorTableInCodeOrder) {
         EXPECT_EQ(op.caption, e.caption);
         EXPECT_EQ(op.label, e.label);
         EXPECT_EQ(op.inputs, e.inputs);
+        EXPECT_EQ(op.objectName, e.objectName);
+        EXPECT_EQ(op.groupStart, e.groupStart);
     }
     EXPECT_THROW(filterOperator(17), std::out_of_range);
     EXPECT_THROW(filterOperator(-1), std::out_of_range);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -301,13 +302,30 @@ TEST_F(DetailWindowTest, TitleClickOpensTheMenuOfTheColumnType) {
     EXPECT_EQ(form->lastMenu()->objectName(), "MenuString");
     form->lastMenu()->hide();
 
-    // Menu items in order.
-    QStringList items;
-    for (QAction* a : child<QMenu>("MenuData")->actions())
-        items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items, (QStringList{"Classificar do Mais Antigo para o Mais Novo",
-                                  "Classificar do Mais Novo para o Mais Antigo", "-", "Limpar Filtro", "-",
-                                  "Filtro de Vencimento"}));
+    // Each menu: ascending, descending, separator, Limpar Filtro, separator, filter submenu.
+    struct MenuItems {
+        const char* menu;
+        QStringList items; // "text=objectName", "-" for a separator
+    };
+    const std::vector<MenuItems> menus{
+        {"MenuNumero",
+         {"Classificar do Menor para o Maior=ClassificardoMenorparaoMaior1",
+          "Classificar do Maior para o Menor=ClassificardoMaiorparaoMenor1", "-",
+          "Limpar Filtro=LimparFiltro1", "-", "Filtro de ID="}}, // the last number column clicked
+        {"MenuData",
+         {"Classificar do Mais Antigo para o Mais Novo=MenuItem1",
+          "Classificar do Mais Novo para o Mais Antigo=MenuItem2", "-", "Limpar Filtro=LimparFiltro2", "-",
+          "Filtro de Vencimento="}},
+        {"MenuString",
+         {"Classificar de A a Z=MenuItem8", "Classificar de Z a A=MenuItem12", "-",
+          "Limpar Filtro=MenuItem14", "-", "Filtro de Historico="}},
+    };
+    for (const MenuItems& m : menus) {
+        QStringList items;
+        for (QAction* a : child<QMenu>(m.menu)->actions())
+            items << (a->isSeparator() ? QString("-") : a->text() + "=" + a->objectName());
+        EXPECT_EQ(items.join(" | ").toStdString(), m.items.join(" | ").toStdString()) << m.menu;
+    }
     QStringList filters;
     for (QAction* a : child<QMenu>("FiltroNumero")->actions())
         filters << (a->isSeparator() ? "-" : a->text());
@@ -317,6 +335,28 @@ TEST_F(DetailWindowTest, TitleClickOpensTheMenuOfTheColumnType) {
                      QString::fromUtf8("É Maior do que..."), QString::fromUtf8("É Maior ou Igual a..."), "-",
                      QString::fromUtf8("É Menor do que..."), QString::fromUtf8("É Menor ou Igual a..."), "-",
                      QString::fromUtf8("Está entre...")}));
+}
+
+TEST_F(DetailWindowTest, ColumnMenuAndSortingByKeyboard) {
+    loadPayables();
+    showActive();
+    grid()->setFocus();
+    while (grid()->currentIndex().column() < columnOf("Fornecedor"))
+        QTest::keyClick(grid(), Qt::Key_Right);
+    // The menu key asks the focused grid for a context menu.
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), grid()->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(grid(), &request);
+    ASSERT_NE(form->lastMenu(), nullptr);
+    EXPECT_EQ(form->lastMenu()->objectName(), "MenuString");
+    EXPECT_TRUE(form->lastMenu()->isVisible());
+    EXPECT_EQ(form->CurrentField(), "Fornecedor");
+    // Second item: Z to A.
+    QTest::keyClick(form->lastMenu(), Qt::Key_Down);
+    QTest::keyClick(form->lastMenu(), Qt::Key_Down);
+    QTest::keyClick(form->lastMenu(), Qt::Key_Return);
+    EXPECT_EQ(column("Fornecedor"),
+              (QStringList{"PNEUS SUL", "O'HARA PECAS", "MOTO ABC", "CORDA LTDA", "ABRAVE"}));
+    EXPECT_EQ(form->boundTable()->recNo(), 1);
 }
 
 TEST_F(DetailWindowTest, DateAndTimeColumnGetsTheDateMenuComparingDays) {
