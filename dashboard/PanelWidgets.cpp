@@ -77,12 +77,46 @@ QImage drawSectionPicture(int picture) {
 TFigureLabel::TFigureLabel(QWidget* parent, int right, int top, int height)
     : QLabel(parent), right_(right), top_(top), height_(height) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);
+}
+
+void TFigureLabel::layOut(Layout& l, const QString& text) const {
+    l.text = text;
+    l.glyphs = std::make_unique<QTextLayout>(text, font());
+    l.glyphs->setCacheEnabled(true); // keeps the shaped glyphs for every paint
+    l.glyphs->beginLayout();
+    QTextLine line = l.glyphs->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        l.width = line.naturalTextWidth();
+        l.top = (height_ - (line.ascent() + line.descent())) / 2; // as the label centred it
+    } else {
+        l.width = 0;
+        l.top = 0;
+    }
+    l.glyphs->endLayout();
+    l.valid = true;
 }
 
 void TFigureLabel::setCaption(const QString& text) {
+    if (!shown_.valid || text != shown_.text) {
+        std::swap(shown_, previous_);
+        if (!shown_.valid || text != shown_.text) layOut(shown_, text);
+    }
     if (text != QLabel::text()) setText(text);
-    const int w = std::max(1, fontMetrics().horizontalAdvance(text) + 2);
+    const int w = std::max(1, qRound(shown_.width) + 2);
     if (width() != w || x() != right_ - w || y() != top_) setGeometry(right_ - w, top_, w, height_);
+}
+
+void TFigureLabel::paintEvent(QPaintEvent*) {
+    if (!shown_.valid || shown_.text != text()) layOut(shown_, text());
+    QPainter p(this); // pen and font come from the label
+    shown_.glyphs->draw(&p, QPointF(width() - shown_.width, shown_.top));
+}
+
+void TFigureLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) shown_.valid = previous_.valid = false;
+    QLabel::changeEvent(event);
 }
 
 void TFigureLabel::setFontColour(QColor c) {

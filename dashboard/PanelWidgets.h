@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QTextLayout>
 
 #include <array>
+#include <memory>
 
 #include "dashboard/PanelTable.h"
 
@@ -24,7 +26,11 @@ QFont panelFont(int pointSize, unsigned emphasis = kPlain);
 QImage drawSectionPicture(int picture);
 
 // A label whose right edge stays where it was put whatever the width of its text, with a tag
-// number and, for the linked figures, a click signal.
+// number and, for the linked figures, a click signal. A panel fill writes every label twice
+// (cleared, then its figure) and the panel is painted in between, so the label lays its text out
+// once per text and paints it itself: the last two laid-out texts are kept (a refill of the same
+// record, or the cleared text, costs no layout), and there are no size hints or relayouts.
+// text() and the palette's WindowText colour stay what readers of a QLabel expect.
 class TFigureLabel : public QLabel {
     Q_OBJECT
 public:
@@ -41,13 +47,24 @@ signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct Layout {
+        QString text;
+        std::unique_ptr<QTextLayout> glyphs;
+        qreal width = 0, top = 0; // advance; top of the line, centred in the row
+        bool valid = false;
+    };
+    void layOut(Layout& l, const QString& text) const;
+
     int right_, top_, height_;
     int tag_ = 0;
     bool pressed_ = false;
+    Layout shown_, previous_;
 };
 
 struct PanelWidgets {
