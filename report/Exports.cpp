@@ -12,15 +12,14 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <map>
+#include <optional>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include "platform/format/NumberFormat.h"
 #include "report/Renderer.h"
@@ -63,16 +62,23 @@ QString writeFailure(const QString& path, QFileDevice::FileError error, const QS
     return QStringLiteral("Não foi possível gravar \"%1\" (%2).").arg(nativePath(path), detail);
 }
 
-// Runs write on a QSaveFile for path; the target appears only when everything was written.
-void writeSaved(const QString& path, const std::function<bool(QSaveFile&)>& write) {
+// Writes bytes to path through a QSaveFile: the target appears only when every byte reached
+// the disk. Unbuffered, so a write cut short by a full disk shows on the call itself, and
+// written in a loop, so the call after a short one reports the system's reason.
+void writeSaved(const QString& path, const QByteArray& bytes) {
     checkTarget(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail(writeFailure(path, file.error(), file.errorString()));
-    if (!write(file)) {
-        const auto error = file.error();
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        fail(writeFailure(path, error == QFileDevice::NoError ? QFileDevice::WriteError : error, detail));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(writeFailure(path, file.error(), file.errorString()));
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const auto error = file.error();
+            const QString detail = file.errorString();
+            file.cancelWriting();
+            fail(writeFailure(path, error == QFileDevice::NoError ? QFileDevice::WriteError : error, detail));
+        }
+        done += n;
     }
     if (!file.commit()) fail(writeFailure(path, file.error(), file.errorString()));
 }
@@ -200,28 +206,41 @@ GridLayout layoutGrid(const Report& report) {
 // ---- PDF, JPEG, printing ----
 
 void exportPdf(const Report& report, const QString& path) {
-    writeSaved(path, [&](QSaveFile& file) {
-        QPdfWriter pdf(&file);
+    checkTarget(path);
+    // The page is made in memory first: the PDF writer does not notice a write cut short.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
         pdf.setResolution(kPdfDpi);
         pdf.setTitle(report.exportFileName);
         pdf.setCreator(QStringLiteral("Sorvane"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(landscape(report) ? QPageLayout::Landscape : QPageLayout::Portrait);
         pdf.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+        const QString failed =
+            QStringLiteral("Não foi possível gerar o PDF de \"%1\".").arg(nativePath(path));
         QPainter painter;
-        if (!painter.begin(&pdf)) return false;
+        if (!painter.begin(&pdf)) fail(failed);
         renderReport(painter, report, QRectF(0, 0, pdf.width(), pdf.height()));
-        return painter.end() && file.error() == QFileDevice::NoError;
-    });
+        if (!painter.end()) fail(failed);
+    }
+    writeSaved(path, bytes);
 }
 
 void exportJpeg(const Report& report, const QString& path) {
+    checkTarget(path);
     const QImage image = renderImage(report, kJpegDpi);
-    writeSaved(path, [&](QSaveFile& file) {
-        QImageWriter writer(&file, "jpeg");
-        writer.setQuality(kJpegQuality);
-        return writer.write(image);
-    });
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(image))
+        fail(QStringLiteral("Não foi possível gerar a imagem JPEG de \"%1\" (%2).")
+                 .arg(nativePath(path), writer.errorString()));
+    writeSaved(path, bytes);
 }
 
 void printReport(const Report& report, QPrinter& printer) {
@@ -290,7 +309,7 @@ void exportHtml(const Report& report, const QString& path) {
     out << "</div>\n</body>\n</html>\n";
     out.flush();
     const QByteArray bytes = html.toUtf8();
-    writeSaved(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+    writeSaved(path, bytes);
 }
 
 // ---- spreadsheet XML (2003) ----
@@ -431,7 +450,7 @@ void exportXml(const Report& report, const QString& path, const RegionalSettings
     xml.writeEndElement(); // Worksheet
     xml.writeEndElement(); // Workbook
     xml.writeEndDocument();
-    writeSaved(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+    writeSaved(path, bytes);
 }
 
 // ---- XLSX ----
@@ -445,6 +464,76 @@ struct WorkbookCloser {
     }
 };
 
+quint32 le(const unsigned char* p, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// A raw deflate stream of exactly size bytes once inflated; empty when it is not one.
+std::optional<QByteArray> inflateRaw(const unsigned char* data, quint32 packed, quint32 size) {
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
+    z.next_in = const_cast<unsigned char*>(data);
+    z.avail_in = packed;
+    z.next_out = reinterpret_cast<unsigned char*>(out.data());
+    z.avail_out = size;
+    const int rc = inflate(&z, Z_FINISH);
+    const bool whole = rc == Z_STREAM_END && z.avail_out == 0;
+    inflateEnd(&z);
+    if (!whole) return std::nullopt;
+    return out;
+}
+
+// The workbook libxlsxwriter made is whole: a zip archive written to its end whose members
+// unpack to their recorded size and checksum, every XML part well formed. libxlsxwriter does
+// not check the writes of its own scratch files, so a full disk can leave a part cut off
+// inside an otherwise valid archive.
+bool completeWorkbook(const QByteArray& bytes) {
+    constexpr qsizetype kEnd = 22;
+    const auto* base = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype total = bytes.size();
+    if (total < kEnd) return false;
+    const unsigned char* end = base + total - kEnd;
+    if (le(end, 4) != 0x06054b50u) return false;
+    const quint32 entries = le(end + 10, 2), dirSize = le(end + 12, 4), dirStart = le(end + 16, 4);
+    if (quint64(dirStart) + dirSize != quint64(total - kEnd) || entries == 0) return false;
+    qsizetype at = dirStart;
+    for (quint32 i = 0; i < entries; ++i) {
+        if (at + 46 > total - kEnd) return false;
+        const unsigned char* e = base + at;
+        if (le(e, 4) != 0x02014b50u) return false;
+        const quint32 method = le(e + 10, 2), crc = le(e + 16, 4), packed = le(e + 20, 4),
+                      size = le(e + 24, 4), nameLength = le(e + 28, 2),
+                      skip = nameLength + le(e + 30, 2) + le(e + 32, 2), local = le(e + 42, 4);
+        if (at + 46 + qsizetype(skip) > total - kEnd) return false;
+        const QByteArray name(reinterpret_cast<const char*>(e + 46), qsizetype(nameLength));
+        at += 46 + skip;
+        if (qsizetype(local) + 30 > total) return false;
+        const unsigned char* l = base + local;
+        if (le(l, 4) != 0x04034b50u) return false;
+        const qsizetype data = qsizetype(local) + 30 + le(l + 26, 2) + le(l + 28, 2);
+        if (data + qsizetype(packed) > qsizetype(dirStart)) return false;
+        std::optional<QByteArray> content;
+        if (method == 0 && packed == size)
+            content = QByteArray(reinterpret_cast<const char*>(base + data), qsizetype(size));
+        else if (method == 8)
+            content = inflateRaw(base + data, packed, size);
+        if (!content) return false;
+        if (crc32(0L, reinterpret_cast<const Bytef*>(content->constData()), uInt(content->size())) != crc)
+            return false;
+        if (name.endsWith(".xml") || name.endsWith(".rels")) {
+            QXmlStreamReader xml(*content);
+            while (!xml.atEnd())
+                xml.readNext();
+            if (xml.hasError()) return false;
+        }
+    }
+    return true;
+}
+
 lxw_color_t lxwColour(const QColor& c) {
     return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
 }
@@ -453,16 +542,15 @@ lxw_color_t lxwColour(const QColor& c) {
 
 void exportXlsx(const Report& report, const QString& path, const RegionalSettings& settings) {
     checkTarget(path);
-    const QFileInfo target(path);
-    // libxlsxwriter writes the finished archive to a name of ours next to the target.
-    QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
-    if (!reserve.open()) fail(writeFailure(path, reserve.error(), reserve.errorString()));
-    const QString tempPath = reserve.fileName();
-    reserve.close();
-    // The reservation is private to us; the finished file gets the usual permissions.
-    reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
+    // libxlsxwriter writes the archive to a private scratch file; it is read back, checked
+    // whole and then written to the target like every other export (libxlsxwriter does not
+    // notice when the disk cuts its last write short).
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        fail(QStringLiteral(
+                 "Não foi possível preparar a planilha: a pasta temporária não está disponível (%1).")
+                 .arg(scratch.errorString()));
+    const QString tempPath = scratch.filePath(QStringLiteral("book.xlsx"));
 
     const GridLayout grid = layoutGrid(report);
     const QByteArray tempName = QFile::encodeName(tempPath);
@@ -547,29 +635,23 @@ void exportXlsx(const Report& report, const QString& path, const RegionalSetting
     }
     const lxw_error closed = workbook_close(book);
     closer.book = nullptr;
-    if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        QFile::remove(tempPath);
-        const bool full = closed == LXW_ERROR_ZIP_FILE_ADD || closed == LXW_ERROR_ZIP_CLOSE ||
-                          closed == LXW_ERROR_CREATING_TMPFILE;
-        fail(writeFailure(path, full ? QFileDevice::WriteError : QFileDevice::OpenError,
-                          QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : err))));
-    }
-    // Replaces the target in one step, so it is either the old file or the complete new one.
-    if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int e = errno;
-        QFile::remove(tempPath);
-        fail(writeFailure(
-            path, e == EACCES || e == EPERM ? QFileDevice::PermissionsError : QFileDevice::RenameError,
-            QString::fromLocal8Bit(std::strerror(e))));
-    }
-    reserve.setAutoRemove(false);
+    if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+        fail(QStringLiteral("Não foi possível gravar \"%1\": a planilha não foi gerada (%2).")
+                 .arg(nativePath(path),
+                      QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : err))));
+    QFile made(tempPath);
+    const QByteArray bytes = made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+    if (!completeWorkbook(bytes))
+        fail(QStringLiteral("Não foi possível gravar \"%1\": a planilha ficou incompleta (disco cheio?).")
+                 .arg(nativePath(path)));
+    writeSaved(path, bytes);
 }
 
 // ---- our own file ----
 
 void saveReport(const Report& report, const QString& path) {
     const QByteArray bytes = report.toJson();
-    writeSaved(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+    writeSaved(path, bytes);
 }
 
 Report openReport(const QString& path) {

@@ -33,7 +33,7 @@ QString fileNameSafe(const QString& text) {
     out.reserve(text.size());
     for (QChar c : text) {
         const bool forbidden =
-            c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
         out += forbidden ? QLatin1Char('_') : c;
     }
     return out;

@@ -4,13 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
 
 #include "ReportTestSupport.h"
 #include "report/Exports.h"
@@ -324,6 +327,45 @@ TEST(Exports, FailuresSayWhyAndLeaveNoFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"folder", "plain.txt"}));
     EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
+}
+
+// The system stops every write past a size limit, as a full disk does: the write call that
+// crosses it is cut short and any later one fails. Cut at the very end (only the last write
+// is short) or early, no format may commit the cut-off file as done.
+TEST(Exports, AWriteCutShortFailsAndLeavesNoFile) {
+    QTemporaryDir dir;
+    const Report report = sampleReport();
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    for (const ExportFormatInfo& f : exportFormats())
+        for (const bool atTheEnd : {true, false}) {
+            SCOPED_TRACE(std::string(f.suffix) + (atTheEnd ? " cut at the end" : " cut early"));
+            const QString whole = dir.filePath(QStringLiteral("whole.") + QString::fromLatin1(f.suffix));
+            exportReport(report, f.format, whole);
+            const qint64 size = QFileInfo(whole).size();
+            ASSERT_GT(size, 3000);
+            ASSERT_TRUE(QFile::remove(whole));
+            const QString path = dir.filePath(QStringLiteral("cut.") + QString::fromLatin1(f.suffix));
+            rlimit small = original;
+            // Near the end: a few bytes short, as XLSX and PDF carry a time stamp whose packed size varies.
+            small.rlim_cur = rlim_t(atTheEnd ? size - 16 : 3000);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            bool failed = false;
+            QString message;
+            try {
+                exportReport(report, f.format, path);
+            } catch (const ExportError& e) {
+                failed = true;
+                message = QString::fromUtf8(e.what());
+            }
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &original), 0);
+            EXPECT_TRUE(failed);
+            EXPECT_TRUE(message.contains(QStringLiteral("Não foi possível gravar"))) << message.toStdString();
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(Exports, AnExistingFileIsReplacedWhole) {

@@ -99,6 +99,9 @@ TEST(PrintCommand, FileNameReplacesCharactersNotAllowedInFileNames) {
         {"A/B", "Balancete - A_B 19-9-2019"},
         {"..\\x:y*z?\"<>|", "Balancete - .._x_y_z_____ 19-9-2019"},
         {"LOJA\tUM\n", "Balancete - LOJA_UM_ 19-9-2019"},
+        {"A\x7f"
+         "B\u0085C",
+         "Balancete - A_B_C 19-9-2019"},
         {"", "Balancete -  19-9-2019"},
         {"CORVÉLO", "Balancete - CORVÉLO 19-9-2019"},
     };
