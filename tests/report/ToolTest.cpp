@@ -43,12 +43,18 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList& args) {
+// Runs the tool under Brazilian settings, or with no locale at all as under cron.
+ToolRun runTool(const QStringList& args, bool withLocale = true) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    for (const QString& name : env.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith("LC_"))
+            env.remove(name);
+    if (withLocale) {
+        env.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    }
     p.setProcessEnvironment(env);
     p.start(toolPath(), args);
     EXPECT_TRUE(p.waitForStarted(10000)) << toolPath().toStdString();
@@ -94,6 +100,18 @@ TEST(SorvaneReportTool, WritesTheReportOfAStoreAndDate) {
     EXPECT_TRUE(strings.contains(QStringLiteral("COMPARATIVO")));
     EXPECT_TRUE(strings.contains(QStringLiteral("DE 31/08/2019 ATÉ 19/09/2019")));
     EXPECT_TRUE(strings.contains(QStringLiteral("NARDELI")));
+}
+
+TEST(SorvaneReportTool, AScheduledRunWithoutALocaleUsesTheBrazilianFormats) {
+    sorvane::test::ServiceProcess service;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cron.pdf"));
+    const ToolRun run = runTool(
+        QStringList{"--store", "corvelo", "--date", "2019-09-19", "--format", "pdf", "--output", pdf} +
+            connectionArgs(service),
+        false);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(QString::fromUtf8("DE 01/9/2019 ATÉ 19/09/2019")));
 }
 
 TEST(SorvaneReportTool, WrongOptionsAreRefusedWithAMessage) {

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "dashboard/BalanceRecord.h"
 #include "dashboard/PanelFigures.h"
 #include "platform/format/DateTime.h"
+#include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
 #include "platform/ui/SystemSettings.h"
 #include "report/Exports.h"
@@ -254,7 +256,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("sorvane-report"));
-    installRegionalSettings(ui::systemRegionalSettings());
+    // A scheduled run often has no locale at all (cron): the product's Brazilian formats
+    // then, the ones the data service writes its figures in.
+    installRegionalSettings(QLocale::system().language() == QLocale::C ? RegionalSettings::brazilian()
+                                                                       : ui::systemRegionalSettings());
     try {
         return runReport(QGuiApplication::arguments());
     } catch (const Failure& f) {
