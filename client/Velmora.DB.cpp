@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "client/Velmora.Settings.h"
 #include "platform/crypto/Crypto.h"
@@ -485,6 +486,8 @@ void TResultSet::LoadData(const TJSONValue& Response) {
     FRecNo = -1;
     FResponse = Response;
     FData.clear();
+    FCount = 0;
+    FUnlisted = json::ElementCursor();
     FAttributes.clear();
     if (TDB::IsEmptyJSON(Response)) return;
     if (!successFlag(*Response)) return;
@@ -500,14 +503,27 @@ void TResultSet::LoadData(const TJSONValue& Response) {
         if (!records) throw EVelmoraValueError("Value '" + FModelName + "' not found");
     }
     if (!records->isArray()) throw EVelmoraValueError("Os registros da resposta não formam uma lista");
-    auto elements = records->elements();
-    if (!elements.empty()) {
-        if (!elements.front().isObject())
-            throw EVelmoraValueError("O primeiro registro da resposta não é um objeto");
-        for (const auto& m : elements.front().members())
+    json::ElementCursor cursor(records->ref());
+    if (!cursor.atEnd()) {
+        const json::ValueRef first = cursor.current();
+        if (!first.isObject()) throw EVelmoraValueError("O primeiro registro da resposta não é um objeto");
+        std::vector<json::MemberRef> members;
+        first.members(members);
+        for (const auto& m : members)
             FAttributes.emplace_back(m.name);
     }
-    FData = std::move(elements);
+    // The array's size is at hand below 2^24 elements; larger ones are counted.
+    std::size_t count = records->size();
+    if (count >= 0xFFFFFF) {
+        count = 0;
+        for (json::ElementCursor c(records->ref()); !c.atEnd(); c.next())
+            ++count;
+    }
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw EVelmoraValueError("A resposta tem registros demais");
+    FData.reserve(count);
+    FCount = static_cast<int>(count);
+    FUnlisted = cursor;
 }
 
 bool TResultSet::Get(std::string_view Route) {
@@ -537,7 +553,17 @@ TValue TResultSet::FieldByName(std::string_view FieldName) {
     if (FRecNo < 1 || FRecNo > Count())
         throw EVelmoraValueError("Não há registro corrente (posição " + std::to_string(FRecNo) + " de " +
                                  std::to_string(Count()) + ")");
-    return TValue(FData[static_cast<std::size_t>(FRecNo - 1)], std::string(FieldName));
+    return TValue(FResponse->share(Record(FRecNo - 1)), std::string(FieldName));
+}
+
+const json::ValueRef& TResultSet::ListRecords(int Index) const {
+    if (Index < 0 || Index >= FCount)
+        throw EVelmoraValueError("Registro " + std::to_string(Index + 1) + " inexistente");
+    while (FData.size() <= static_cast<std::size_t>(Index)) {
+        FData.push_back(FUnlisted.current());
+        FUnlisted.next();
+    }
+    return FData[static_cast<std::size_t>(Index)];
 }
 
 } // namespace sorvane

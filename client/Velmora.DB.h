@@ -218,7 +218,7 @@ public:
     bool Get(std::string_view Route);
     bool Options(std::string_view Route);
 
-    int Count() const { return static_cast<int>(FData.size()); }
+    int Count() const { return FCount; }
     void First() { FRecNo = 1; }
     void Last() { FRecNo = Count(); }
     void Next() { ++FRecNo; }
@@ -230,9 +230,10 @@ public:
     // not on a record.
     TValue FieldByName(std::string_view FieldName);
     // The current record's object, for readers that walk its members in order; nullptr when
-    // the cursor is not on a record (it does not place the cursor).
-    const json::Value* CurrentRecord() const {
-        return FRecNo >= 1 && FRecNo <= Count() ? &FData[static_cast<std::size_t>(FRecNo - 1)] : nullptr;
+    // the cursor is not on a record (it does not place the cursor). Borrowed: valid while
+    // the result set keeps its answer.
+    const json::ValueRef* CurrentRecord() const {
+        return FRecNo >= 1 && FRecNo <= Count() ? &Record(FRecNo - 1) : nullptr;
     }
 
     const std::string& ModelName() const { return FModelName; }
@@ -245,7 +246,18 @@ private:
     TResultSet() = default;
     int FRecNo = 0;
     TJSONValue FResponse;
-    std::vector<json::Value> FData;
+    // Record index (0-based), listed as far as the cursor has gone.
+    const json::ValueRef& Record(int Index) const {
+        return static_cast<std::size_t>(Index) < FData.size() ? FData[static_cast<std::size_t>(Index)]
+                                                              : ListRecords(Index);
+    }
+    const json::ValueRef& ListRecords(int Index) const;
+
+    int FCount = 0;
+    // The records of FResponse's document (which keeps them alive), listed lazily: a load
+    // that walks them in order reads each record once, right before its members.
+    mutable std::vector<json::ValueRef> FData;
+    mutable json::ElementCursor FUnlisted; // the first record not in FData yet
     TDB* FDB = nullptr;
     std::string FModelName;
     std::vector<std::string> FAttributes;

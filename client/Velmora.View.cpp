@@ -122,9 +122,12 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
         // Fields are resolved once; a member without a field stops the load here, where the
         // first record would have stopped it.
         std::vector<int> fields;
+        std::vector<TFieldType> types;
         fields.reserve(names.size());
-        for (const std::string& name : names)
+        for (const std::string& name : names) {
             fields.push_back(fieldIndex(name));
+            types.push_back(fieldDef(fields.back()).type);
+        }
         // A record whose members are exactly the attributes in their order (the usual case)
         // is read in one pass over its members instead of a lookup per name. Names that
         // would be read as paths, or repeated names, always take the lookup.
@@ -137,26 +140,33 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
         if (ResultSet.RecNo() < 0) ResultSet.First();
         reserveRows(ResultSet.Count());
         constexpr int kSample = 512; // rows read before the texts' room is estimated
+        TMemTableLoader loader(*this);
         // Members are read as borrowed values: the result set keeps the document alive.
-        std::vector<json::MemberRef> members;
+        std::vector<json::ScalarMember> members;
+        const std::size_t count = names.size();
         while (!ResultSet.Eof()) {
-            append();
-            const json::Value* record = positional ? ResultSet.CurrentRecord() : nullptr;
+            loader.beginRow();
+            const json::ValueRef* record = positional ? ResultSet.CurrentRecord() : nullptr;
             if (record)
-                record->ref().members(members);
+                record->scalarMembers(members);
             else
                 members.clear();
-            bool inOrder = members.size() == names.size();
-            for (std::size_t i = 0; i < names.size() && inOrder; ++i)
+            bool inOrder = members.size() == count;
+            for (std::size_t i = 0; i < count && inOrder; ++i)
                 inOrder = members[i].name == names[i];
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (inOrder && storeJson(fields[i], members[i].value)) continue;
-                storeValue(fields[i], ResultSet.FieldByName(names[i]));
+            if (inOrder) {
+                for (std::size_t i = 0; i < count; ++i)
+                    if (!storeMember(loader, fields[i], types[i], members[i]))
+                        storeValue(loader, fields[i], ResultSet.FieldByName(names[i]));
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    storeValue(loader, fields[i], ResultSet.FieldByName(names[i]));
             }
-            post();
-            if (storedRowCount() == kSample) reserveRows(ResultSet.Count());
+            loader.endRow();
+            if (loader.rowCount() == kSample) reserveRows(ResultSet.Count());
             ResultSet.Next();
         }
+        loader.finish();
     } catch (...) {
         finish();
         throw;
@@ -167,41 +177,62 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
 // One record value into a field. JSON numbers are stored as numbers whatever the regional
 // decimal separator; strings, null, true and false travel as text and are converted by the
 // field's type. False for objects and arrays, which only the result set's conversion reads.
-bool TVelmoraView::storeJson(int field, json::ValueRef v) {
-    switch (v.type()) {
+bool TVelmoraView::storeMember(TMemTableLoader& loader, int field, TFieldType type,
+                               const json::ScalarMember& m) {
+    switch (m.type) {
+    case json::Type::String:
+        loader.setString(field, m.string);
+        return true;
     case json::Type::Number: {
-        const TFieldType type = fieldDef(field).type;
         if (type == TFieldType::Float) {
-            setFloat(field, v.getDouble());
+            loader.setFloat(field, m.number);
             return true;
         }
-        if (type == TFieldType::Integer) {
-            const auto i = v.getInteger();
-            if (i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max()) {
-                setInteger(field, static_cast<int>(*i));
-                return true;
-            }
+        if (type == TFieldType::Integer && m.isInteger && m.integer >= std::numeric_limits<int>::min() &&
+            m.integer <= std::numeric_limits<int>::max()) {
+            loader.setInteger(field, static_cast<int>(m.integer));
+            return true;
         }
-        setString(field, v.text());
+        loader.setString(field, m.value.text());
         return true;
     }
-    case json::Type::String:
-        setString(field, v.getString());
-        return true;
     case json::Type::Null:
-        setString(field, {});
+        loader.setString(field, {});
         return true;
     case json::Type::Boolean:
-        setString(field, v.text());
+        loader.setString(field, m.boolean ? "true" : "false");
         return true;
     default:
         return false;
     }
 }
 
-void TVelmoraView::storeValue(int field, const TValue& value) {
+void TVelmoraView::storeValue(TMemTableLoader& loader, int field, const TValue& value) {
     const json::Value v = value.AsJSON();
-    if (!storeJson(field, v.ref())) setString(field, value.AsString()); // raises for objects, arrays
+    json::ScalarMember m;
+    // A lone value read as a member of its own, through the same conversions.
+    const json::ValueRef r = v.ref();
+    m.type = r.type();
+    m.value = r;
+    switch (m.type) {
+    case json::Type::String:
+        m.string = r.getString();
+        break;
+    case json::Type::Number:
+        m.number = r.getDouble();
+        if (const auto i = r.getInteger()) {
+            m.isInteger = true;
+            m.integer = *i;
+        }
+        break;
+    case json::Type::Boolean:
+        m.boolean = r.getBool();
+        break;
+    default:
+        break;
+    }
+    if (!storeMember(loader, field, fieldDef(field).type, m))
+        loader.setString(field, value.AsString()); // raises for objects, arrays
 }
 
 } // namespace sorvane

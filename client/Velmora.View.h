@@ -107,8 +107,9 @@ public:
     void LoadFrom(TResultSet& ResultSet);
 
 private:
-    bool storeJson(int field, json::ValueRef value);
-    void storeValue(int field, const TValue& value);
+    static bool storeMember(TMemTableLoader& loader, int field, TFieldType type,
+                            const json::ScalarMember& member);
+    void storeValue(TMemTableLoader& loader, int field, const TValue& value);
 
     TVelmoraConnection* FConnection = nullptr;
     std::string FModelResponse;

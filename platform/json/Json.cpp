@@ -264,12 +264,111 @@ void ValueRef::members(std::vector<MemberRef>& out) const {
         out.push_back(MemberRef{field.key, ValueRef(&field.value)});
 }
 
+void ValueRef::scalarMembers(std::vector<ScalarMember>& out) const {
+    if (!isObject()) {
+        out.clear();
+        return;
+    }
+    const dom::object obj = elementOf(element_).get_object().value_unsafe();
+    // The member count is at hand below 2^24 members; larger objects grow the list.
+    const std::size_t known = obj.size();
+    if (known < 0xFFFFFF) out.resize(known);
+    std::size_t n = 0;
+    for (auto field : obj) {
+        if (n == out.size()) out.emplace_back();
+        ScalarMember& m = out[n++];
+        m.name = field.key;
+        m.value = ValueRef(&field.value);
+        const dom::element e = field.value;
+        switch (e.type()) {
+        case dom::element_type::STRING:
+            m.type = Type::String;
+            m.string = e.get_string().value_unsafe();
+            break;
+        case dom::element_type::INT64:
+            m.type = Type::Number;
+            m.isInteger = true;
+            m.integer = e.get_int64().value_unsafe();
+            m.number = static_cast<double>(m.integer);
+            break;
+        case dom::element_type::UINT64: {
+            m.type = Type::Number;
+            const auto u = e.get_uint64().value_unsafe();
+            m.isInteger = u <= static_cast<std::uint64_t>(INT64_MAX);
+            m.integer = m.isInteger ? static_cast<std::int64_t>(u) : 0;
+            m.number = static_cast<double>(u);
+            break;
+        }
+        case dom::element_type::DOUBLE:
+            m.type = Type::Number;
+            m.isInteger = false;
+            m.number = e.get_double().value_unsafe();
+            break;
+        case dom::element_type::BOOL:
+            m.type = Type::Boolean;
+            m.boolean = e.get_bool().value_unsafe();
+            break;
+        case dom::element_type::NULL_VALUE:
+            m.type = Type::Null;
+            break;
+        case dom::element_type::ARRAY:
+            m.type = Type::Array;
+            break;
+        case dom::element_type::OBJECT:
+            m.type = Type::Object;
+            break;
+        }
+    }
+    out.resize(n);
+}
+
 void ValueRef::elements(std::vector<ValueRef>& out) const {
     out.clear();
     if (!isArray()) return;
     const dom::array arr = elementOf(element_).get_array().value_unsafe();
+    out.reserve(arr.size());
     for (auto item : arr)
         out.push_back(ValueRef(&item));
+}
+
+static_assert(sizeof(dom::array::iterator) == 16, "array iterator must fill its storage");
+static_assert(std::is_trivially_copyable_v<dom::array::iterator>,
+              "array iterator must be trivially copyable");
+
+namespace {
+dom::array::iterator iteratorOf(const unsigned char* storage) {
+    dom::array::iterator it{};
+    std::memcpy(static_cast<void*>(&it), storage, sizeof it);
+    return it;
+}
+void storeIterator(unsigned char* storage, const dom::array::iterator& it) {
+    std::memcpy(storage, static_cast<const void*>(&it), sizeof it);
+}
+} // namespace
+
+ElementCursor::ElementCursor(ValueRef array) {
+    if (!array.isArray()) return;
+    const dom::array arr = elementOf(array.element_).get_array().value_unsafe();
+    storeIterator(at_, arr.begin());
+    storeIterator(end_, arr.end());
+    valid_ = true;
+}
+
+bool ElementCursor::atEnd() const {
+    return !valid_ || !(iteratorOf(at_) != iteratorOf(end_));
+}
+
+ValueRef ElementCursor::current() const {
+    if (atEnd()) throw TypeError("JSON array cursor past the last element");
+    const dom::element e = *iteratorOf(at_);
+    return ValueRef(&e);
+}
+
+void ElementCursor::next() {
+    if (atEnd()) return;
+    auto it = iteratorOf(at_);
+    ++it;
+    storeIterator(at_, it);
 }
 
 bool ValueRef::getBool() const {

@@ -40,6 +40,7 @@ public:
 class Document; // internal: the parser and its tape
 class Value;
 struct MemberRef;
+struct ScalarMember;
 
 // A borrowed handle on a parsed value (see above). Reads behave as Value's.
 class ValueRef {
@@ -61,6 +62,9 @@ public:
     // Object members in text order into out, replacing its content (empty when not an
     // object). Reusing one vector over many records takes no memory after the first.
     void members(std::vector<MemberRef>& out) const;
+    // Object members with their content already read (see ScalarMember), replacing out's
+    // content (empty when not an object): one pass for loaders that store every member.
+    void scalarMembers(std::vector<ScalarMember>& out) const;
     // Array elements in order into out, replacing its content (empty when not an array).
     void elements(std::vector<ValueRef>& out) const;
 
@@ -75,6 +79,7 @@ private:
     friend class Value;
     friend class Document;
     friend class Writer;
+    friend class ElementCursor;
     explicit ValueRef(const void* element) : inDocument_(true) {
         std::memcpy(element_, element, sizeof element_);
     }
@@ -82,9 +87,39 @@ private:
     bool inDocument_ = false;
 };
 
+// Walks an array's elements in order without building a list; valid while the document
+// lives. Reading the elements one after another this way touches each only once.
+class ElementCursor {
+public:
+    ElementCursor() = default;
+    explicit ElementCursor(ValueRef array); // no elements when not an array
+    bool atEnd() const;
+    ValueRef current() const; // the element at the cursor; only when not at the end
+    void next();
+
+private:
+    alignas(8) unsigned char at_[16] = {};  // the parser's array iterators: position
+    alignas(8) unsigned char end_[16] = {}; // and end
+    bool valid_ = false;
+};
+
 struct MemberRef {
     std::string_view name; // valid while the document lives
     ValueRef value;
+};
+
+// A member as scalarMembers reads it: the name, the type and the content of strings and
+// numbers, so that the reader needs no further call per value. Only the content of the
+// member's type is set: a list reused over many records keeps older content elsewhere.
+struct ScalarMember {
+    std::string_view name; // valid while the document lives
+    Type type = Type::Null;
+    bool isInteger = false;   // a number held exactly as a 64-bit integer (in integer)
+    bool boolean = false;     // a boolean's value
+    std::int64_t integer = 0; // see isInteger
+    double number = 0;        // a number's value
+    std::string_view string;  // a string's content; valid while the document lives
+    ValueRef value;           // the value itself, for every other reading
 };
 
 class Value {
@@ -137,6 +172,9 @@ public:
 
     // The borrowed form, valid while this value (or any handle on its document) lives.
     ValueRef ref() const { return ref_; }
+    // An owning handle on part, a borrowed value of this value's document (taken from this
+    // value or any value of the same document); it shares the document's ownership.
+    Value share(ValueRef part) const { return Value(doc_, part); }
 
 private:
     friend class Document;

@@ -1257,3 +1257,246 @@ void TMemTable::cursorMoved() {
 }
 
 } // namespace sorvane
+
+namespace sorvane {
+
+// ---- Bulk loading ----------------------------------------------------------------------------
+
+// Quick forms of the most common texts of loads, read without the general parsers: a plain
+// decimal number (sign, digits, the decimal separator, digits) and a short date with a
+// two-digit day and month and a four-digit year in the order of the short date format.
+// Anything else takes the table's setters, which give the same results for these forms.
+struct TMemTableLoader::Formats {
+    char decimal = 0;       // the decimal separator when it is one byte; 0: no quick form
+    char dateSeparator = 0; // 0: no quick form of dates
+    int dayAt = 0, monthAt = 0, yearAt = 0;
+
+    explicit Formats(const RegionalSettings& rs) {
+        if (rs.decimalSeparator.size() == 1 && !isDigitChar(rs.decimalSeparator[0]))
+            decimal = rs.decimalSeparator[0];
+        const std::string sep = rs.dateSeparator.empty() ? std::string("/") : rs.dateSeparator;
+        // The order of the parts is the order of their first letters in the format.
+        const std::string& f = rs.shortDateFormat;
+        const auto pos = [&](char c) {
+            const auto p = f.find(c);
+            return p == std::string::npos ? f.size() : p;
+        };
+        const std::size_t pd = pos('d'), pm = pos('M'), py = pos('y');
+        const auto rank = [&](std::size_t p) { return int(p > pd) + int(p > pm) + int(p > py); };
+        const int rd = rank(pd), rm = rank(pm), ry = rank(py);
+        if (sep.size() != 1 || isDigitChar(sep[0]) || rd == rm || rm == ry || rd == ry) return;
+        int length[3] = {};
+        length[rd] = 2;
+        length[rm] = 2;
+        length[ry] = 4;
+        const int start[3] = {0, length[0] + 1, length[0] + length[1] + 2};
+        dayAt = start[rd];
+        monthAt = start[rm];
+        yearAt = start[ry];
+        firstSeparator = start[1] - 1;
+        secondSeparator = start[2] - 1;
+        dateSeparator = sep[0];
+    }
+
+    static bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+    // The value of a plain decimal text, when it has that form and at most 15 digits: the
+    // digits as an exact integer divided by an exact power of ten, which rounds as a full
+    // decimal parse does.
+    bool decimalValue(std::string_view t, double& out) const {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (!decimal || t.empty()) return false;
+        std::size_t i = 0;
+        const bool negative = t[0] == '-';
+        if (t[0] == '-' || t[0] == '+') ++i;
+        std::uint64_t mantissa = 0;
+        int digits = 0, fraction = 0;
+        const std::size_t intStart = i;
+        for (; i < t.size() && isDigitChar(t[i]); ++i, ++digits)
+            mantissa = mantissa * 10 + static_cast<unsigned>(t[i] - '0');
+        if (i == intStart) return false;
+        if (i < t.size() && t[i] == decimal) {
+            ++i;
+            for (; i < t.size() && isDigitChar(t[i]); ++i, ++digits, ++fraction)
+                mantissa = mantissa * 10 + static_cast<unsigned>(t[i] - '0');
+        }
+        if (i != t.size() || digits > 15) return false;
+        const double v = static_cast<double>(mantissa) / kPowers[fraction];
+        out = negative ? -v : v;
+        return true;
+    }
+
+    // The day number of a short date in the quick form; false for any other text, and for
+    // a date that does not exist (which the general parser refuses with its message).
+    bool dateValue(std::string_view t, std::int32_t& out) const {
+        if (!dateSeparator || t.size() != 10 || t[firstSeparator] != dateSeparator ||
+            t[secondSeparator] != dateSeparator)
+            return false;
+        for (int k = 0; k < 10; ++k)
+            if (k != firstSeparator && k != secondSeparator && !isDigitChar(t[k])) return false;
+        const auto two = [&](int at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+        const int y = two(yearAt) * 100 + two(yearAt + 2);
+        const Date date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(two(monthAt))},
+                        std::chrono::day{static_cast<unsigned>(two(dayAt))}};
+        if (!date.ok()) return false;
+        out = static_cast<std::int32_t>(dayNumber(date));
+        return true;
+    }
+
+    int firstSeparator = 0, secondSeparator = 0;
+};
+
+inline TMemTable::Column& TMemTableLoader::column(int field) {
+    if (static_cast<std::size_t>(field) >= columns_.size() || !inRow_) [[unlikely]]
+        refuse(field);
+    return *columns_[static_cast<std::size_t>(field)];
+}
+
+namespace {
+// Value r of a column's vector: appended when the row's slot is not made yet, else replaced.
+template <class T>
+void putValue(std::vector<std::uint8_t>& nulls, std::vector<T>& values, std::size_t r, T v) {
+    if (nulls.size() == r) {
+        values.push_back(v);
+        nulls.push_back(0);
+    } else {
+        values[r] = v;
+        nulls[r] = 0;
+    }
+}
+} // namespace
+
+TMemTableLoader::TMemTableLoader(TMemTable& table)
+    : table_(&table), formats_(std::make_unique<Formats>(regionalSettings())) {
+    if (!table.active()) throw EMemTableError("A tabela não está aberta.");
+    table.checkBrowseMode();
+    columns_.reserve(table.columns_.size());
+    for (auto& c : table.columns_)
+        columns_.push_back(c.get());
+    firstRows_ = table.rows_;
+}
+
+TMemTableLoader::~TMemTableLoader() {
+    try {
+        finish();
+    } catch (...) {
+        // A control that fails on being told must not stop the unwinding of a load.
+    }
+}
+
+void TMemTableLoader::refuse(int field) const {
+    table_->checkField(field);
+    throw EMemTableError("Nenhuma linha em inclusão: use append antes de atribuir valores.");
+}
+
+void TMemTableLoader::beginRow() {
+    if (finished_) throw EMemTableError("A carga da tabela já terminou.");
+    dropRow();
+    if (table_->rows_ == std::numeric_limits<std::int32_t>::max())
+        throw EMemTableError("A tabela está cheia.");
+    inRow_ = true;
+    table_->state_ = TMemTable::State::Insert; // the table's setters write this row
+}
+
+void TMemTableLoader::endRow() {
+    if (!inRow_) return;
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    for (TMemTable::Column* c : columns_)
+        if (c->nulls.size() == r) c->pushRow(); // a field not set stays null
+    ++table_->rows_;
+    inRow_ = false;
+    table_->state_ = TMemTable::State::Browse;
+}
+
+void TMemTableLoader::dropRow() {
+    if (!inRow_) return;
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    for (TMemTable::Column* c : columns_)
+        if (c->nulls.size() > r) c->popRow();
+    inRow_ = false;
+    table_->state_ = TMemTable::State::Browse;
+}
+
+void TMemTableLoader::finish() {
+    if (finished_) return;
+    dropRow();
+    finished_ = true;
+    if (table_->rows_ == firstRows_) return;
+    table_->curRowId_ = table_->rows_ - 1;
+    table_->eof_ = table_->bof_ = false;
+    table_->invalidateIndex();
+    table_->changed();
+}
+
+void TMemTableLoader::setString(int field, std::string_view text) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    switch (c.type) {
+    case TFieldType::String: {
+        const int size = table_->defs_[static_cast<std::size_t>(field)].size;
+        // No more bytes than the size: no more characters either, nothing to cut.
+        if (c.nulls.size() == r && (size <= 0 || text.size() <= static_cast<std::size_t>(size))) {
+            c.text.append(text);
+            c.offsets.push_back(c.text.size());
+            c.nulls.push_back(text.empty() ? 1 : 0);
+            return;
+        }
+        break;
+    }
+    case TFieldType::Float: {
+        double v;
+        if (formats_->decimalValue(text, v)) {
+            putValue(c.nulls, c.f64, r, v);
+            return;
+        }
+        break;
+    }
+    case TFieldType::Date: {
+        std::int32_t day;
+        if (formats_->dateValue(text, day)) {
+            putValue(c.nulls, c.i32, r, day);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (c.nulls.size() == r) c.pushRow();
+    table_->setString(field, text);
+}
+
+void TMemTableLoader::setInteger(int field, int value) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.type == TFieldType::Integer) {
+        putValue(c.nulls, c.i32, r, static_cast<std::int32_t>(value));
+        return;
+    }
+    if (c.nulls.size() == r) c.pushRow();
+    table_->setInteger(field, value);
+}
+
+void TMemTableLoader::setFloat(int field, double value) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.type == TFieldType::Float && !std::isnan(value)) {
+        putValue(c.nulls, c.f64, r, value);
+        return;
+    }
+    if (c.nulls.size() == r) c.pushRow();
+    table_->setFloat(field, value);
+}
+
+void TMemTableLoader::setNull(int field) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.nulls.size() == r) {
+        c.pushRow();
+        return;
+    }
+    table_->setNull(field);
+}
+
+} // namespace sorvane

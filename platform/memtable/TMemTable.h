@@ -67,6 +67,7 @@ public:
 };
 
 class TMemTable;
+class TMemTableLoader;
 
 // Something that shows a table (a grid model): told after the table changed. While the
 // table's controls are disabled nothing is told; enabling them again tells what was missed.
@@ -240,6 +241,7 @@ private:
     struct Column;
     struct FilterNode;
     friend class TField;
+    friend class TMemTableLoader;
 
     void checkField(int field) const;
     void checkRow(int row) const;
@@ -285,6 +287,46 @@ private:
     int disableCount_ = 0;
     bool pendingChanged_ = false;
     bool pendingCursor_ = false;
+};
+
+// Appends many rows straight into a table's columns, for loads. Each row: beginRow(), its
+// fields set by index (a field not set stays null; setting one again replaces the value),
+// endRow(), which posts it. Values are converted as the table's setters convert them, under
+// the regional settings in force when the loader is made. A row begun and not ended (an
+// error while filling it) is dropped. finish() (or the destructor) makes the last row posted
+// the current row and tells the table's controls once. The table must be open; nothing else
+// may change it while the loader works.
+class TMemTableLoader {
+public:
+    explicit TMemTableLoader(TMemTable& table);
+    TMemTableLoader(const TMemTableLoader&) = delete;
+    TMemTableLoader& operator=(const TMemTableLoader&) = delete;
+    ~TMemTableLoader();
+
+    TMemTable& table() { return *table_; }
+    // Rows posted so far, also those before the loader.
+    int rowCount() const { return table_->rows_; }
+
+    void beginRow(); // drops a row begun and not ended
+    void endRow();
+    void dropRow(); // drops the row begun, if any
+    void finish();
+
+    void setString(int field, std::string_view text);
+    void setInteger(int field, int value);
+    void setFloat(int field, double value);
+    void setNull(int field);
+
+private:
+    struct Formats;
+    TMemTable::Column& column(int field);
+    [[noreturn]] void refuse(int field) const; // a field out of range, or no row begun
+    TMemTable* table_;
+    std::vector<TMemTable::Column*> columns_;
+    std::unique_ptr<Formats> formats_;
+    bool inRow_ = false;
+    bool finished_ = false;
+    int firstRows_ = 0; // rows when the loader was made
 };
 
 } // namespace sorvane
