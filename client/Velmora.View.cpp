@@ -1,5 +1,7 @@
 #include "client/Velmora.View.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "client/RouteEncoding.h"
@@ -70,6 +72,28 @@ std::string replaceIgnoringCase(const std::string& text, std::string_view needle
     return out;
 }
 
+// Names are short: compared in place, by two overlapping words, rather than through a library
+// call per member.
+inline bool sameName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const auto word8 = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const auto word4 = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8 && n <= 16)
+        return word8(a.data()) == word8(b.data()) && word8(a.data() + n - 8) == word8(b.data() + n - 8);
+    if (n >= 4 && n < 8)
+        return word4(a.data()) == word4(b.data()) && word4(a.data() + n - 4) == word4(b.data() + n - 4);
+    return a == b;
+}
+
 bool isBlank(std::string_view s) {
     return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -106,15 +130,18 @@ void TVelmoraView::Reload() {
 
 void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
     if (!active()) open();
-    emptyTable();
     const std::vector<std::string> names = ResultSet.Attributes();
     if (names.empty()) {
+        emptyTable();
         first();
         return;
     }
+    // The rows are replaced; their storage serves the new rows (a reload of the same route
+    // writes into memory already at hand).
+    TMemTableLoader loader(*this, true);
     disableControls();
     auto finish = [&] {
-        if (inserting()) cancel(); // a load that stops keeps only the rows posted before
+        loader.finish(); // a load that stops keeps only the rows posted before
         first();
         enableControls();
     };
@@ -140,7 +167,6 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
         if (ResultSet.RecNo() < 0) ResultSet.First();
         reserveRows(ResultSet.Count());
         constexpr int kSample = 512; // rows read before the texts' room is estimated
-        TMemTableLoader loader(*this);
         // Members are read as borrowed values: the result set keeps the document alive.
         std::vector<json::ScalarMember> members;
         const std::size_t count = names.size();
@@ -153,7 +179,7 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
                 members.clear();
             bool inOrder = members.size() == count;
             for (std::size_t i = 0; i < count && inOrder; ++i)
-                inOrder = members[i].name == names[i];
+                inOrder = sameName(members[i].name, names[i]);
             if (inOrder) {
                 for (std::size_t i = 0; i < count; ++i)
                     if (!storeMember(loader, fields[i], types[i], members[i]))
@@ -166,7 +192,6 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
             if (loader.rowCount() == kSample) reserveRows(ResultSet.Count());
             ResultSet.Next();
         }
-        loader.finish();
     } catch (...) {
         finish();
         throw;
@@ -193,8 +218,11 @@ bool TVelmoraView::storeMember(TMemTableLoader& loader, int field, TFieldType ty
             loader.setInteger(field, static_cast<int>(m.integer));
             return true;
         }
-        loader.setString(field, m.value.text());
-        return true;
+        if (m.isInteger) {
+            loader.setString(field, std::to_string(m.integer)); // the number's text
+            return true;
+        }
+        return false; // a fraction or a huge integer: its text is read from the value itself
     }
     case json::Type::Null:
         loader.setString(field, {});
@@ -209,30 +237,35 @@ bool TVelmoraView::storeMember(TMemTableLoader& loader, int field, TFieldType ty
 
 void TVelmoraView::storeValue(TMemTableLoader& loader, int field, const TValue& value) {
     const json::Value v = value.AsJSON();
-    json::ScalarMember m;
-    // A lone value read as a member of its own, through the same conversions.
-    const json::ValueRef r = v.ref();
-    m.type = r.type();
-    m.value = r;
-    switch (m.type) {
+    const TFieldType type = fieldDef(field).type;
+    switch (v.type()) {
     case json::Type::String:
-        m.string = r.getString();
-        break;
+        loader.setString(field, v.getString());
+        return;
     case json::Type::Number:
-        m.number = r.getDouble();
-        if (const auto i = r.getInteger()) {
-            m.isInteger = true;
-            m.integer = *i;
+        if (type == TFieldType::Float) {
+            loader.setFloat(field, v.getDouble());
+            return;
         }
-        break;
+        if (type == TFieldType::Integer) {
+            const auto i = v.getInteger();
+            if (i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max()) {
+                loader.setInteger(field, static_cast<int>(*i));
+                return;
+            }
+        }
+        loader.setString(field, v.text());
+        return;
+    case json::Type::Null:
+        loader.setString(field, {});
+        return;
     case json::Type::Boolean:
-        m.boolean = r.getBool();
-        break;
+        loader.setString(field, v.text());
+        return;
     default:
-        break;
-    }
-    if (!storeMember(loader, field, fieldDef(field).type, m))
         loader.setString(field, value.AsString()); // raises for objects, arrays
+        return;
+    }
 }
 
 } // namespace sorvane

@@ -278,7 +278,6 @@ void ValueRef::scalarMembers(std::vector<ScalarMember>& out) const {
         if (n == out.size()) out.emplace_back();
         ScalarMember& m = out[n++];
         m.name = field.key;
-        m.value = ValueRef(&field.value);
         const dom::element e = field.value;
         switch (e.type()) {
         case dom::element_type::STRING:

@@ -108,9 +108,10 @@ struct MemberRef {
     ValueRef value;
 };
 
-// A member as scalarMembers reads it: the name, the type and the content of strings and
-// numbers, so that the reader needs no further call per value. Only the content of the
-// member's type is set: a list reused over many records keeps older content elsewhere.
+// A member as scalarMembers reads it: the name, the type and the content of strings,
+// numbers and booleans, so that the reader needs no further call per value (objects and
+// arrays are read through the record). Only the content of the member's type is set: a list
+// reused over many records keeps older content elsewhere.
 struct ScalarMember {
     std::string_view name; // valid while the document lives
     Type type = Type::Null;
@@ -119,7 +120,6 @@ struct ScalarMember {
     std::int64_t integer = 0; // see isInteger
     double number = 0;        // a number's value
     std::string_view string;  // a string's content; valid while the document lives
-    ValueRef value;           // the value itself, for every other reading
 };
 
 class Value {

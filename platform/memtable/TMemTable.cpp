@@ -89,6 +89,15 @@ struct TMemTable::Column {
             break;
         }
     }
+    // No rows; the storage stays for the rows of the next load.
+    void clearRows() {
+        nulls.clear();
+        i32.clear();
+        i64.clear();
+        f64.clear();
+        text.clear();
+        offsets.resize(1);
+    }
     std::string_view textAt(int row) const {
         const auto r = static_cast<std::size_t>(row);
         return std::string_view(text).substr(offsets[r], offsets[r + 1] - offsets[r]);
@@ -430,8 +439,18 @@ void TMemTable::close() {
 }
 
 void TMemTable::emptyTable() {
+    emptyRows(false);
+}
+
+void TMemTable::emptyRows(bool keepStorage) {
     if (state_ == State::Inactive) return;
-    resetColumns();
+    if (keepStorage) {
+        for (auto& c : columns_)
+            c->clearRows();
+        rows_ = 0;
+    } else {
+        resetColumns();
+    }
     state_ = State::Browse;
     curRowId_ = -1;
     eof_ = bof_ = true;
@@ -440,28 +459,43 @@ void TMemTable::emptyTable() {
     changed();
 }
 
+namespace {
+// Room for n elements: more when needed; a block more than twice the size needed (left by an
+// earlier, larger load whose storage was kept) is given back.
+template <class V> void fitRoom(V& v, std::size_t n) {
+    if (v.capacity() < n) {
+        v.reserve(n);
+    } else if (v.capacity() / 2 > n && v.capacity() * sizeof(v[0]) > (std::size_t{1} << 16)) {
+        V fitted;
+        fitted.reserve(n);
+        fitted.insert(fitted.end(), v.begin(), v.end());
+        v.swap(fitted);
+    }
+}
+} // namespace
+
 void TMemTable::reserveRows(int rows) {
     if (rows <= rows_) return;
     const auto n = static_cast<std::size_t>(rows) + 1;
     for (auto& c : columns_) {
-        c->nulls.reserve(n);
+        fitRoom(c->nulls, n);
         switch (c->type) {
         case TFieldType::Integer:
         case TFieldType::Date:
         case TFieldType::Time:
-            c->i32.reserve(n);
+            fitRoom(c->i32, n);
             break;
         case TFieldType::DateTime:
-            c->i64.reserve(n);
+            fitRoom(c->i64, n);
             break;
         case TFieldType::Float:
-            c->f64.reserve(n);
+            fitRoom(c->f64, n);
             break;
         case TFieldType::String:
-            c->offsets.reserve(n + 1);
+            fitRoom(c->offsets, n + 1);
             if (rows_ > 0) {
                 const double perRow = static_cast<double>(c->text.size()) / rows_;
-                c->text.reserve(static_cast<std::size_t>(perRow * 1.05 * static_cast<double>(n)) + 64);
+                fitRoom(c->text, static_cast<std::size_t>(perRow * 1.05 * static_cast<double>(n)) + 64);
             }
             break;
         }
@@ -1367,10 +1401,13 @@ void putValue(std::vector<std::uint8_t>& nulls, std::vector<T>& values, std::siz
 }
 } // namespace
 
-TMemTableLoader::TMemTableLoader(TMemTable& table)
+TMemTableLoader::TMemTableLoader(TMemTable& table, bool replaceRows)
     : table_(&table), formats_(std::make_unique<Formats>(regionalSettings())) {
     if (!table.active()) throw EMemTableError("A tabela não está aberta.");
-    table.checkBrowseMode();
+    if (replaceRows)
+        table.emptyRows(true);
+    else
+        table.checkBrowseMode();
     columns_.reserve(table.columns_.size());
     for (auto& c : table.columns_)
         columns_.push_back(c.get());

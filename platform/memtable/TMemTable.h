@@ -257,6 +257,7 @@ private:
     void changed();
     void cursorMoved();
     void resetColumns();
+    void emptyRows(bool keepStorage);
 
     std::vector<TFieldDef> defs_;
     std::vector<std::unique_ptr<Column>> columns_;
@@ -298,7 +299,9 @@ private:
 // may change it while the loader works.
 class TMemTableLoader {
 public:
-    explicit TMemTableLoader(TMemTable& table);
+    // replaceRows: the table's rows are removed first (as emptyTable does), keeping the
+    // columns' storage for the rows to come; reserveRows gives back what is far too large.
+    explicit TMemTableLoader(TMemTable& table, bool replaceRows = false);
     TMemTableLoader(const TMemTableLoader&) = delete;
     TMemTableLoader& operator=(const TMemTableLoader&) = delete;
     ~TMemTableLoader();
