@@ -48,7 +48,8 @@ struct Window {
 
 // comparing: simple (0) or comparison mode (1); painted: the window is on screen (1), so each
 // fill also paints the cleared panel and, at the next fill, the figures of the last one; or
-// hidden (0), the fill's own work.
+// hidden (0), the fill's own work; changing: every fill shows the same store's record again, as
+// a repeated refresh does (0), or alternates between two stores, so every figure text changes (1).
 void BM_FillPanel(benchmark::State& state) {
     Window w;
     const bool comparing = state.range(0) != 0;
@@ -61,12 +62,23 @@ void BM_FillPanel(benchmark::State& state) {
     w.form->eLojas->setItemIndex(3);
     w.form->getFilter(w.form->rvBalancete);
     w.form->getFilter(w.form->rvBalancete2);
-    for (auto _ : state)
+    const bool changing = state.range(2) != 0;
+    int store = 3;
+    for (auto _ : state) {
+        if (changing) {
+            state.PauseTiming();
+            store = store == 3 ? 4 : 3;
+            w.form->eLojas->setItemIndex(store);
+            w.form->getFilter(w.form->rvBalancete);
+            w.form->getFilter(w.form->rvBalancete2);
+            state.ResumeTiming();
+        }
         w.form->fillPanel();
+    }
 }
 BENCHMARK(BM_FillPanel)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"comparing", "painted"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"comparing", "painted", "changing"})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ComputePanelFigures(benchmark::State& state) {

@@ -99,12 +99,21 @@ void TFigureLabel::layOut(Layout& l, const QString& text) const {
 }
 
 void TFigureLabel::setCaption(const QString& text) {
+    putCaption(text, true);
+}
+
+void TFigureLabel::setPassingCaption(const QString& text) {
+    putCaption(text, false);
+}
+
+void TFigureLabel::putCaption(const QString& text, bool shrink) {
     if (!shown_.valid || text != shown_.text) {
         std::swap(shown_, previous_);
         if (!shown_.valid || text != shown_.text) layOut(shown_, text);
     }
     if (text != QLabel::text()) setText(text);
-    const int w = std::max(1, qRound(shown_.width) + 2);
+    int w = std::max(1, qRound(shown_.width) + 2);
+    if (!shrink && y() == top_ && x() + width() == right_) w = std::max(w, width());
     if (width() != w || x() != right_ - w || y() != top_) setGeometry(right_ - w, top_, w, height_);
 }
 
@@ -161,6 +170,8 @@ PanelWidgets buildPanel(QWidget* content) {
         pic->setObjectName(qs(pictures[i].name));
         pic->setPixmap(QPixmap::fromImage(drawSectionPicture(int(i))));
         pic->setGeometry(pictures[i].left, pictures[i].top, pictures[i].width, pictures[i].height);
+        // The picture covers its whole rectangle, so the white under it is not painted first.
+        pic->setAttribute(Qt::WA_OpaquePaintEvent);
         w.pictures[i] = pic;
     }
 

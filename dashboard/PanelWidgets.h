@@ -35,8 +35,12 @@ class TFigureLabel : public QLabel {
     Q_OBJECT
 public:
     TFigureLabel(QWidget* parent, int right, int top, int height);
-    // Sets the text and keeps the right edge in place.
+    // Sets the text and keeps the right edge in place; the label takes the width of its text.
     void setCaption(const QString& text);
+    // The same for a text shown only until the next setCaption (the cleared panel): the label
+    // keeps its width where the text fits, so a refill moves no geometry. What is painted is
+    // the same, the text being drawn against the right edge on a transparent label.
+    void setPassingCaption(const QString& text);
     void setFontColour(QColor c);
     QColor fontColour() const;
     int tag() const { return tag_; }
@@ -60,6 +64,7 @@ private:
         bool valid = false;
     };
     void layOut(Layout& l, const QString& text) const;
+    void putCaption(const QString& text, bool shrink);
 
     int right_, top_, height_;
     int tag_ = 0;

@@ -392,7 +392,7 @@ std::string TFormPrincipal::figureText(std::string_view field, bool comparing) c
 void TFormPrincipal::Limpe() {
     static const QString zero = QStringLiteral("0,00");
     for (TFigureLabel* l : findChildren<TFigureLabel*>())
-        if (l->tag() == kTagFigure) l->setCaption(zero);
+        if (l->tag() == kTagFigure) l->setPassingCaption(zero);
 }
 
 void TFormPrincipal::LimpePerc() {

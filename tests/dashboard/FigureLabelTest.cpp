@@ -1,0 +1,184 @@
+// The figure label paints its own text: what it paints must be what a plain QLabel with the
+// same text, font, colour and size paints, whatever texts came before (it keeps earlier
+// layouts), and its width must follow its text with the right edge fixed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+
+#include <memory>
+
+#include "BalanceFixture.h"
+#include "dashboard/PanelWidgets.h"
+#include "dashboard/UPrincipal.h"
+#include "platform/format/RegionalSettings.h"
+#include "shell/StoreTable.h"
+
+namespace sorvane {
+namespace {
+
+constexpr int kRight = 300, kTop = 20;
+
+// What a widget paints over a white band of its size.
+QImage painted(QWidget& w) {
+    QImage image(w.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// What a QLabel of the label's text, font, colour and size paints.
+QImage plainLabelImage(const TFigureLabel& l) {
+    QLabel plain(l.text());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    plain.setFont(l.font());
+    plain.setPalette(l.palette());
+    plain.resize(l.size());
+    return painted(plain);
+}
+
+int fittedWidth(const TFigureLabel& l) {
+    return std::max(1, QFontMetrics(l.font()).horizontalAdvance(l.text()) + 2);
+}
+
+class FigureLabel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent.resize(400, 100);
+        parent.show();
+        label = new TFigureLabel(&parent, kRight, kTop, kRowHeight);
+    }
+    void expectPaintedLikeAPlainLabel(const char* step) const {
+        EXPECT_TRUE(painted(*label) == plainLabelImage(*label))
+            << step << ": \"" << label->text().toStdString() << "\"";
+    }
+    void expectFitted(const char* step) const {
+        EXPECT_EQ(label->width(), fittedWidth(*label)) << step;
+        EXPECT_EQ(label->x() + label->width(), kRight) << step;
+        EXPECT_EQ(label->y(), kTop) << step;
+    }
+
+    QWidget parent;
+    TFigureLabel* label = nullptr;
+};
+
+TEST_F(FigureLabel, PaintsEachTextOfAFillSequenceLikeAPlainLabel) {
+    // Underlined bold italic shows the decorations and the vertical placement.
+    for (unsigned emphasis : {unsigned(kPlain), kBold | kUnderlined, kItalic | kUnderlined}) {
+        label->setFont(panelFont(10, emphasis));
+        label->setFontColour(Qt::red);
+        // Cleared, figure, cleared, another figure, the first again, an empty text: the kept
+        // layouts must never paint a text other than the current one.
+        const struct {
+            const char* text;
+            bool passing;
+        } steps[] = {{"1.234.567,89", false},
+                     {"0,00", true},
+                     {"1.234.567,89", false},
+                     {"0,00", true},
+                     {"-7,50", false},
+                     {"1.234.567,89", false},
+                     {"", false},
+                     {"0,00", true},
+                     {"-7,50", false}};
+        for (const auto& s : steps) {
+            if (s.passing)
+                label->setPassingCaption(QString::fromLatin1(s.text));
+            else
+                label->setCaption(QString::fromLatin1(s.text));
+            EXPECT_EQ(label->text(), QString::fromLatin1(s.text));
+            expectPaintedLikeAPlainLabel(s.passing ? "passing" : "caption");
+            if (!s.passing) expectFitted(s.text);
+        }
+    }
+}
+
+TEST_F(FigureLabel, PassingCaptionKeepsAWiderLabelAndGrowsANarrowOne) {
+    label->setFont(panelFont(10));
+    label->setCaption(QStringLiteral("-12.345.678,90"));
+    const int wide = label->width();
+    label->setPassingCaption(QStringLiteral("0,00"));
+    EXPECT_EQ(label->width(), wide) << "the cleared text fits in the figure's width";
+    EXPECT_EQ(label->x() + label->width(), kRight);
+    expectPaintedLikeAPlainLabel("cleared in the wide label");
+
+    label->setCaption(QStringLiteral("1"));
+    expectFitted("narrow figure");
+    label->setPassingCaption(QStringLiteral("0,00"));
+    expectFitted("the cleared text is wider than the figure");
+    label->setCaption(QStringLiteral("5,00"));
+    expectFitted("figure after the cleared text");
+}
+
+TEST_F(FigureLabel, FontChangeLaysTheTextOutAgain) {
+    label->setFont(panelFont(10));
+    label->setCaption(QStringLiteral("98.765,43"));
+    expectPaintedLikeAPlainLabel("plain");
+    label->setFont(panelFont(10, kBold));
+    label->setCaption(QStringLiteral("98.765,43"));
+    expectPaintedLikeAPlainLabel("bold, same text");
+    expectFitted("bold, same text");
+}
+
+TEST_F(FigureLabel, ColourChangeKeepsThePaletteAndRepaints) {
+    label->setFont(panelFont(10));
+    label->setCaption(QStringLiteral("-3,00"));
+    label->setFontColour(Qt::red);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    expectPaintedLikeAPlainLabel("red");
+    label->setFontColour(Qt::black);
+    EXPECT_EQ(label->fontColour(), QColor(Qt::black));
+    expectPaintedLikeAPlainLabel("black");
+}
+
+// Refills with other records, as a store change does: every figure label ends fitted to its
+// own text, and the painted window equals a window whose labels were written only once.
+TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    auto open = [](QWidget& host) {
+        host.resize(1195, 690);
+        host.show();
+        auto form = std::make_unique<TFormPrincipal>(&host);
+        TVelmoraView& view = form->rvBalancete;
+        const auto fields = balanceFields();
+        for (const Store& s : stores()) {
+            view.append();
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const std::string name(fields[i].name);
+                if (name == "cd")
+                    view.fieldByName(name).setAsString(s.code);
+                else if (fields[i].type == TFieldType::Float)
+                    view.fieldByName(name).setAsFloat(test::fixtureValue(s.position, int(i)) *
+                                                      (s.position == 2 ? 1000 : 1));
+            }
+            view.post();
+        }
+        return form;
+    };
+    QWidget hostA, hostB;
+    auto refilled = open(hostA);
+    for (int store : {2, 5, 2, 6}) { // large figures, then small ones, and back
+        refilled->eLojas->setItemIndex(store);
+        refilled->getFilter(refilled->rvBalancete);
+        refilled->fillPanel();
+    }
+    auto once = open(hostB);
+    once->eLojas->setItemIndex(6);
+    once->getFilter(once->rvBalancete);
+    once->fillPanel();
+
+    for (TFigureLabel* l : refilled->panel.figures) {
+        EXPECT_EQ(l->width(), fittedWidth(*l)) << l->objectName().toStdString();
+        EXPECT_EQ(l->x() + l->width(), l->rightEdge()) << l->objectName().toStdString();
+    }
+    for (TFigureLabel* l : refilled->panel.percentages)
+        EXPECT_EQ(l->width(), fittedWidth(*l)) << l->objectName().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(refilled->SCContent->grab().toImage(), once->SCContent->grab().toImage());
+}
+
+} // namespace
+} // namespace sorvane
