@@ -116,6 +116,50 @@ TEST_F(ViewTest, ReloadCopiesTheRecordsIntoTheFieldsByName) {
     EXPECT_EQ(view.fieldByName("quando").asDate(), 2019y / October / 1d);
 }
 
+TEST_F(ViewTest, NumbersBooleansAndRecordsInAnotherOrderLoadAsByName) {
+    loadRows(
+        R"([{"id":1,"cd":12,"data":true,"hora":null,"valor":"1,5","nome":2.5,"quando":"05/09/2019"},)"
+        R"({"cd":"B","id":2,"quando":null,"valor":3,"hora":null,"nome":18446744073709551615,"data":"x"},)"
+        R"({"id":3,"cd":-7,"data":false,"hora":"08:00","valor":1e300,"nome":"x","quando":"31/12/1999"}])");
+    ASSERT_EQ(view.recordCount(), 3);
+    EXPECT_EQ(view.fieldByName("cd").asString(), "12") << "a JSON integer into a text field";
+    EXPECT_EQ(view.fieldByName("data").asString(), "true");
+    EXPECT_EQ(view.fieldByName("nome").asString(), "2.5") << "a fraction keeps its JSON text";
+    EXPECT_EQ(view.fieldByName("valor").asFloat(), 1.5);
+    EXPECT_EQ(view.fieldByName("quando").asDate(), 2019y / September / 5d);
+    view.next();
+    EXPECT_EQ(view.fieldByName("id").asInteger(), 2) << "members in another order are found by name";
+    EXPECT_EQ(view.fieldByName("cd").asString(), "B");
+    EXPECT_EQ(view.fieldByName("valor").asFloat(), 3.0);
+    EXPECT_EQ(view.fieldByName("nome").asString(), "18446") << "a huge integer's text, cut to the size";
+    EXPECT_TRUE(view.fieldByName("quando").isNull());
+    EXPECT_TRUE(view.fieldByName("hora").isNull());
+    view.next();
+    EXPECT_EQ(view.fieldByName("cd").asString(), "-7");
+    EXPECT_EQ(view.fieldByName("data").asString(), "false");
+    EXPECT_EQ(view.fieldByName("valor").asFloat(), 1e300);
+    EXPECT_EQ(view.fieldByName("quando").asDate(), 1999y / December / 31d);
+}
+
+TEST_F(ViewTest, ReloadWithFewerRowsKeepsNoneOfTheEarlierOnes) {
+    std::string many = "[";
+    for (int i = 1; i <= 700; ++i)
+        many += (i > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"cd\":\"LOJA NUMERO " +
+                std::to_string(i) + "\",\"valor\":" + std::to_string(i) + "}";
+    loadRows(many + "]");
+    ASSERT_EQ(view.recordCount(), 700);
+    view.last();
+    EXPECT_EQ(view.fieldByName("cd").asString(), "LOJA NUMERO 700");
+    loadRows(R"([{"id":9,"cd":"A","valor":null},{"id":8,"cd":null,"valor":2}])");
+    EXPECT_EQ(ids(), (std::vector<int>{9, 8}));
+    view.first();
+    EXPECT_EQ(view.fieldByName("cd").asString(), "A");
+    EXPECT_TRUE(view.fieldByName("valor").isNull());
+    view.next();
+    EXPECT_TRUE(view.fieldByName("cd").isNull());
+    EXPECT_EQ(view.fieldByName("valor").asFloat(), 2.0);
+}
+
 TEST_F(ViewTest, LoadingRaisesTheRequestLayersTimeOutForGood) {
     connection.setConnected(true);
     ASSERT_NE(connection.FDB(), nullptr);

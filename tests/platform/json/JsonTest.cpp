@@ -296,3 +296,55 @@ TEST(JsonReading, DocumentsStayIndependentAcrossParses) {
     EXPECT_EQ(large1.element(12345).find("w")->getString(), "primeiro");
     EXPECT_EQ(large2.element(999).find("w")->getString(), "segundo");
 }
+
+// Members read with their content for loaders, and arrays walked by a cursor, agree with the
+// typed reads of the same values.
+TEST(JsonReading, ScalarMembersAndElementCursorAgreeWithTypedReads) {
+    const auto v = parsed(R"([{"id":7,"nome":"Ciclarte","preco":12.5,"ativo":true,"obs":null,)"
+                          R"("big":18446744073709551615,"neg":-9223372036854775808,"lista":[1],"o":{}},)"
+                          R"({"nome":""},{},"texto"])");
+    std::vector<json::ScalarMember> members(20); // left over content is replaced
+    std::vector<json::ValueRef> walked;
+    for (json::ElementCursor c(v.ref()); !c.atEnd(); c.next())
+        walked.push_back(c.current());
+    std::vector<json::ValueRef> listed;
+    v.ref().elements(listed);
+    ASSERT_EQ(walked.size(), listed.size());
+    for (std::size_t i = 0; i < walked.size(); ++i)
+        EXPECT_EQ(walked[i].toJson(), listed[i].toJson());
+
+    walked[0].scalarMembers(members);
+    std::vector<json::MemberRef> refs;
+    walked[0].members(refs);
+    ASSERT_EQ(members.size(), refs.size());
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const json::ScalarMember& m = members[i];
+        const json::ValueRef& r = refs[i].value;
+        EXPECT_EQ(m.name, refs[i].name);
+        EXPECT_EQ(m.type, r.type()) << m.name;
+        if (r.isString()) EXPECT_EQ(m.string, r.getString());
+        if (r.isBool()) EXPECT_EQ(m.boolean, r.getBool());
+        if (r.isNumber()) {
+            EXPECT_EQ(m.number, r.getDouble()) << m.name;
+            EXPECT_EQ(m.isInteger, r.getInteger().has_value()) << m.name;
+            if (m.isInteger) EXPECT_EQ(m.integer, *r.getInteger()) << m.name;
+        }
+    }
+    walked[1].scalarMembers(members);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].type, json::Type::String);
+    EXPECT_EQ(members[0].string, "");
+    walked[2].scalarMembers(members);
+    EXPECT_TRUE(members.empty());
+    members.resize(3);
+    walked[3].scalarMembers(members); // not an object
+    EXPECT_TRUE(members.empty());
+
+    json::ElementCursor none(walked[3]); // not an array: no elements
+    EXPECT_TRUE(none.atEnd());
+    EXPECT_THROW((void)none.current(), json::TypeError);
+    json::ElementCursor empty(walked[2]);
+    EXPECT_TRUE(empty.atEnd());
+    const auto records = v.share(walked[0]);
+    EXPECT_EQ(records.find("nome")->getString(), "Ciclarte") << "a shared handle reads as the borrowed value";
+}
