@@ -322,12 +322,18 @@ TEST(JsonReading, ScalarMembersAndElementCursorAgreeWithTypedReads) {
         const json::ValueRef& r = refs[i].value;
         EXPECT_EQ(m.name, refs[i].name);
         EXPECT_EQ(m.type, r.type()) << m.name;
-        if (r.isString()) EXPECT_EQ(m.string, r.getString());
-        if (r.isBool()) EXPECT_EQ(m.boolean, r.getBool());
+        if (r.isString()) {
+            EXPECT_EQ(m.string, r.getString());
+        }
+        if (r.isBool()) {
+            EXPECT_EQ(m.boolean, r.getBool());
+        }
         if (r.isNumber()) {
             EXPECT_EQ(m.number, r.getDouble()) << m.name;
             EXPECT_EQ(m.isInteger, r.getInteger().has_value()) << m.name;
-            if (m.isInteger) EXPECT_EQ(m.integer, *r.getInteger()) << m.name;
+            if (m.isInteger) {
+                EXPECT_EQ(m.integer, *r.getInteger()) << m.name;
+            }
         }
     }
     walked[1].scalarMembers(members);
