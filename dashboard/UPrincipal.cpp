@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
+#include "client/Velmora.Settings.h"
 #include "dashboard/Background.h"
 #include "detail/UClique.h"
 #include "platform/format/Text.h"
@@ -285,6 +287,9 @@ void TFormPrincipal::getConfig() {
     state.currentStoreKey = config.currentStoreKey;
     serviceUrl = composeServiceUrl(state.serviceHost, servicePortSetting());
     Connection.setURL(serviceUrl);
+    // A deployment setting that cannot be used (an unreadable password file, a bad port) is
+    // reported rather than connecting without it and showing zeros.
+    if (!clientSettings().problem.empty()) throw std::runtime_error(clientSettings().problem);
     Connection.setConnected(true);
 }
 
@@ -629,9 +634,14 @@ void TFormPrincipal::closeEvent(QCloseEvent* event) {
 
 bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) win::fitToParent(this);
-    if (watched == Dt1 && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        ui::runGuarded(this, [this] { Dt1Exit(); });
+    // Leaving the picker means focus moving to another control of this window: neither its own
+    // calendar popup nor another window becoming active (a detail window, the preview, a
+    // message box) counts, or opening one of them would refresh behind it.
+    if (watched == Dt1 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            ui::runGuarded(this, [this] { Dt1Exit(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

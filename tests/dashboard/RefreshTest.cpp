@@ -214,6 +214,20 @@ TEST_F(ServiceRefresh, DateHandlersRefresh) {
     EXPECT_EQ(svc->settledRequestCount(), count + 4);
 }
 
+TEST_F(ServiceRefresh, FocusLeavingTheCalculationDateRefreshesOnlyForAnotherControl) {
+    board->setDates(kSep18, kAug31, false, 1);
+    const std::size_t count = svc->settledRequestCount();
+    const auto focusOut = [&](Qt::FocusReason reason) {
+        QFocusEvent event(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(board->form->Dt1, &event);
+    };
+    focusOut(Qt::ActiveWindowFocusReason); // a detail window, the preview or a box came up
+    focusOut(Qt::PopupFocusReason);        // the picker's own calendar
+    EXPECT_EQ(svc->settledRequestCount(), count);
+    focusOut(Qt::TabFocusReason); // the user moved on to another control
+    EXPECT_EQ(svc->settledRequestCount(), count + 1);
+}
+
 // ---- failure paths --------------------------------------------------------------------------
 
 class CannedRefresh : public ::testing::Test {
