@@ -19,6 +19,7 @@
 #include <ranges>
 
 #include "client/Velmora.DB.h"
+#include "dashboard/PanelTable.h"
 #include "dashboard/UPrincipal.h"
 #include "detail/UClique.h"
 #include "platform/format/RegionalSettings.h"
@@ -52,37 +53,17 @@ std::vector<double> totalsOf(const QString& line) {
 }
 
 struct Link {
-    const char* label;
-    const char* kind;
+    std::string label;
+    std::string kind;
 };
-const std::vector<Link> kLinks{
-    {"Label3", "BalEntradas"},
-    {"Label140", "BalEntradas"},
-    {"Label142", "BalEntradas"},
-    {"Label143", "BalEntradas"},
-    {"Label144", "BalEntradas"},
-    {"Label5", "BalAjustes"},
-    {"Label7", "BalDevolucoes"},
-    {"Label6", "BalVendas"},
-    {"Label9", "BalEstoqueTransferencias"},
-    {"Label8", "BalTrocas"},
-    {"Label15", "BalCalculos"},
-    {"Label14", "BalAvarias"},
-    {"Label26", "BalInadimplencia"},
-    {"Label30", "BalPedidosEnviados"},
-    {"Label36", "BalPedidosPendentes"},
-    {"Label43", "BalTransferencias"},
-    {"Label59", "BalContasReceber"},
-    {"Label83", "BalMovimento"},
-    {"Label99", "BalPagarFornecedor"},
-    {"Label85", "BalContasPagar"},
-    {"Label149", "BalContasPagar"},
-    {"Label106", "BalFaturamento"},
-    {"Label116", "BalSaldoLiquido"},
-    {"Label117", "BalSaldoCredito"},
-    {"Label120", "BalDespesasGeral"},
-    {"Label121", "BalPerdidos"},
-};
+// The 26 linked figures and the kinds they open, from the dashboard's panel table (whose
+// links the dashboard's own tests pin down row by row).
+const std::vector<Link> kLinks = [] {
+    std::vector<Link> links;
+    for (const PanelRow& r : panelRows())
+        if (r.linked()) links.push_back({std::string(r.label), std::string(r.detailKind)});
+    return links;
+}();
 
 // The members each kind's total sums, as the service's rows carry them.
 std::vector<std::string> summedMembers(const std::string& kind) {
@@ -169,7 +150,7 @@ protected:
     }
 
     // Clicks a figure; the detail window shown is handed to `inspect`, then closed.
-    void click(const char* label, const std::function<void(TfrmLocalizarPedido&)>& inspect) {
+    void click(std::string_view label, const std::function<void(TfrmLocalizarPedido&)>& inspect) {
         TFigureLabel* figure = dash->figureLabel(label);
         ASSERT_NE(figure, nullptr) << label;
         bool shown = false;
