@@ -45,8 +45,15 @@ const ClientSettings& clientSettings() {
     return settings;
 }
 
-std::string composeServiceURL(const std::string& host, std::optional<int> port) {
-    std::string url = "https://" + host;
+std::string composeServiceURL(std::string_view host, std::optional<int> port) {
+    if (port) {
+        const std::size_t colon = host.rfind(':');
+        if (colon != std::string_view::npos && colon + 1 < host.size() &&
+            host.find_first_not_of("0123456789", colon + 1) == std::string_view::npos)
+            host = host.substr(0, colon);
+    }
+    std::string url = "https://";
+    url += host;
     if (port) url += ":" + std::to_string(*port);
     return url + "/velmora/v2/ovedra";
 }
@@ -57,9 +64,6 @@ std::string defaultServiceURL(const ClientSettings& settings) {
     std::string host = settings.defaultService;
     if (const auto scheme = host.find("://"); scheme != std::string::npos) host = host.substr(scheme + 3);
     if (const auto slash = host.find('/'); slash != std::string::npos) host = host.substr(0, slash);
-    if (settings.servicePort) {
-        if (const auto colon = host.find(':'); colon != std::string::npos) host = host.substr(0, colon);
-    }
     if (host.empty()) host = "localhost";
     return composeServiceURL(host, settings.servicePort);
 }

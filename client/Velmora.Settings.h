@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sorvane {
 
@@ -30,7 +31,9 @@ ClientSettings readClientSettings(const std::function<const char*(const char*)>&
 const ClientSettings& clientSettings();
 
 // The base address of the service on host: "https://" + host [":" port] + "/velmora/v2/ovedra".
-std::string composeServiceURL(const std::string& host, std::optional<int> port);
+// A given port replaces a ":port" at the end of the host text (a default address written as
+// host:port), so the address never gets two.
+std::string composeServiceURL(std::string_view host, std::optional<int> port);
 // The connection's default URL: the default service host (localhost when unset) composed
 // with the settings' port.
 std::string defaultServiceURL(const ClientSettings& settings = clientSettings());

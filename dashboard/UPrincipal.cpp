@@ -285,7 +285,7 @@ void TFormPrincipal::getConfig() {
     PluginState& state = pluginState();
     state.serviceHost = config.serviceHost;
     state.currentStoreKey = config.currentStoreKey;
-    serviceUrl = composeServiceUrl(state.serviceHost, servicePortSetting());
+    serviceUrl = composeServiceURL(state.serviceHost, clientSettings().servicePort);
     Connection.setURL(serviceUrl);
     // A deployment setting that cannot be used (an unreadable password file, a bad port) is
     // reported rather than connecting without it and showing zeros.

@@ -33,16 +33,8 @@ std::string kvxIniPath() {
     return (exe.parent_path() / "KVX.ini").string();
 }
 
-std::string defaultServiceAddress() {
-    std::string v = environment("SORVANE_DEFAULT_SERVICE");
-    return v.empty() ? std::string("localhost") : v;
-}
-
-std::string servicePortSetting() {
-    const std::string v = environment("SORVANE_SERVICE_PORT");
-    if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos) return {};
-    const int port = std::stoi(v);
-    return port >= 1 && port <= 65535 ? std::to_string(port) : std::string();
+std::string defaultServiceAddress(const ClientSettings& settings) {
+    return settings.defaultService.empty() ? std::string("localhost") : settings.defaultService;
 }
 
 std::string reduceHostName(std::string_view address) {
@@ -80,25 +72,6 @@ std::string storeKeyFor(std::string_view storeDefault) {
     return key;
 }
 
-std::string composeServiceUrl(std::string_view serviceHost, std::string_view port) {
-    std::string url = "https://";
-    if (!port.empty()) {
-        // The port setting replaces a port the host text carries (a default address written
-        // as host:port), so the address never gets two.
-        const std::size_t colon = serviceHost.rfind(':');
-        if (colon != std::string_view::npos && colon + 1 < serviceHost.size() &&
-            serviceHost.find_first_not_of("0123456789", colon + 1) == std::string_view::npos)
-            serviceHost = serviceHost.substr(0, colon);
-    }
-    url += serviceHost;
-    if (!port.empty()) {
-        url += ':';
-        url += port;
-    }
-    url += "/velmora/v2/ovedra";
-    return url;
-}
-
 HostConfig readHostConfig(const std::string& iniPath, std::string_view defaultAddress) {
     const win::IniFile ini = win::IniFile::read(iniPath);
     HostConfig config;
@@ -107,9 +80,9 @@ HostConfig readHostConfig(const std::string& iniPath, std::string_view defaultAd
     return config;
 }
 
-std::string configuredServiceUrl() {
-    const HostConfig config = readHostConfig(kvxIniPath(), defaultServiceAddress());
-    return composeServiceUrl(config.serviceHost, servicePortSetting());
+std::string configuredServiceUrl(const ClientSettings& settings) {
+    const HostConfig config = readHostConfig(kvxIniPath(), defaultServiceAddress(settings));
+    return composeServiceURL(config.serviceHost, settings.servicePort);
 }
 
 } // namespace sorvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/Velmora.Settings.h"
+
 namespace sorvane {
 
 // Path of the host's initialisation file: SORVANE_KVX_INI, else KVX.ini in the folder of the
@@ -15,10 +17,7 @@ std::string kvxIniPath();
 
 // The default service address used when URLBase is missing: SORVANE_DEFAULT_SERVICE, else
 // "localhost".
-std::string defaultServiceAddress();
-
-// SORVANE_SERVICE_PORT when it is a port number (1..65535), else empty (HTTPS default port).
-std::string servicePortSetting();
+std::string defaultServiceAddress(const ClientSettings& settings = clientSettings());
 
 // Host name of an address "scheme://host[:port]/path": the text from two characters after the
 // first "/" up to the next "/" (empty when there is none), without a ":port".
@@ -32,10 +31,6 @@ std::string serviceHostFor(const std::optional<std::string>& urlBase, std::strin
 // "tavessag" -> "tavessa", a value whose upper-case form is "CORVÉLO" -> "corvelo".
 std::string storeKeyFor(std::string_view storeDefault);
 
-// "https://" + host + (":" + port when given) + "/velmora/v2/ovedra". A given port replaces a
-// ":port" at the end of the host text.
-std::string composeServiceUrl(std::string_view serviceHost, std::string_view port = {});
-
 struct HostConfig {
     std::string serviceHost;
     std::string currentStoreKey;
@@ -45,6 +40,6 @@ struct HostConfig {
 HostConfig readHostConfig(const std::string& iniPath, std::string_view defaultAddress);
 
 // The service address from the initialisation file and the settings, as the dashboard uses it.
-std::string configuredServiceUrl();
+std::string configuredServiceUrl(const ClientSettings& settings = clientSettings());
 
 } // namespace sorvane

@@ -83,3 +83,34 @@ TEST(RouteEncoding, OnlyUnreservedCharactersPass) {
     for (const auto& c : cases)
         EXPECT_EQ(encodeRouteValue(c.in), c.out) << c.in;
 }
+
+TEST(ServiceUrl, ComposesHttpsAddressUnderTheFixedPath) {
+    EXPECT_EQ(composeServiceURL("kvx.example.com", std::nullopt),
+              "https://kvx.example.com/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceURL("localhost", 8443), "https://localhost:8443/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceURL("", std::nullopt), "https:///velmora/v2/ovedra");
+    // A default address written as host:port: its own port, or the port setting instead.
+    EXPECT_EQ(composeServiceURL("servico.local:9000", std::nullopt),
+              "https://servico.local:9000/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceURL("servico.local:9000", 8443), "https://servico.local:8443/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceURL("[::1]:9000", 8443), "https://[::1]:8443/velmora/v2/ovedra");
+    EXPECT_EQ(composeServiceURL("[::1]", 8443), "https://[::1]:8443/velmora/v2/ovedra");
+}
+
+TEST(ServiceUrl, PortSettingMustBeAPortNumber) {
+    const struct {
+        const char* value;
+        std::optional<int> port;
+        bool problem;
+    } cases[] = {{"8443", 8443, false},          {"1", 1, false},
+                 {"65535", 65535, false},        {"0443", 443, false},
+                 {"0", std::nullopt, true},      {"65536", std::nullopt, true},
+                 {"84a", std::nullopt, true},    {"-1", std::nullopt, true},
+                 {"443/x?y", std::nullopt, true}};
+    for (const auto& c : cases) {
+        const ClientSettings s = withEnv({{"SORVANE_SERVICE_PORT", c.value}});
+        EXPECT_EQ(s.servicePort, c.port) << c.value;
+        EXPECT_EQ(!s.problem.empty(), c.problem) << c.value;
+    }
+    EXPECT_EQ(withEnv({}).servicePort, std::nullopt);
+}

@@ -117,21 +117,18 @@ TEST(Frame, GetConfigFillsThePluginTextsAndComposesTheAddress) {
     const QString ini = dir.filePath(QStringLiteral("KVX.ini"));
     std::ofstream(ini.toStdString()) << "[General]\nURLBase=http://127.0.0.1:8000/api\nStoreDefault=Ovedra\n";
     setenv("SORVANE_KVX_INI", ini.toLocal8Bit().constData(), 1);
-    unsetenv("SORVANE_SERVICE_PORT");
     TFormPrincipal form;
     form.getConfig();
     EXPECT_EQ(pluginState().serviceHost, "127.0.0.1");
     EXPECT_EQ(pluginState().currentStoreKey, "velocasa");
     EXPECT_EQ(form.serviceUrl, "https://127.0.0.1/velmora/v2/ovedra");
 
-    setenv("SORVANE_SERVICE_PORT", "1", 1);
+    // Without the keys: the default service address (no setting: localhost) and no store.
+    // How the settings compose the address is tested with the configuration itself.
     std::ofstream(ini.toStdString(), std::ios::trunc) << "[General]\n";
-    setenv("SORVANE_DEFAULT_SERVICE", "127.0.0.1", 1);
     form.getConfig();
-    EXPECT_EQ(form.serviceUrl, "https://127.0.0.1:1/velmora/v2/ovedra");
+    EXPECT_EQ(form.serviceUrl, "https://localhost/velmora/v2/ovedra");
     EXPECT_EQ(pluginState().currentStoreKey, "");
-    unsetenv("SORVANE_SERVICE_PORT");
-    unsetenv("SORVANE_DEFAULT_SERVICE");
     unsetenv("SORVANE_KVX_INI");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "shell/Config.h"
@@ -12,6 +13,14 @@
 
 namespace sorvane {
 namespace {
+
+// Deployment settings read from the given variables only.
+ClientSettings settingsWith(const std::map<std::string, std::string>& env) {
+    return readClientSettings([&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    });
+}
 
 namespace fs = std::filesystem;
 
@@ -128,30 +137,11 @@ TEST(StoreDefault, LowerCasesMapsAliasesAndFindsThePosition) {
     }
 }
 
-TEST(ServiceUrl, ComposesHttpsAddressUnderTheFixedPath) {
-    EXPECT_EQ(composeServiceUrl("kvx.example.com"), "https://kvx.example.com/velmora/v2/ovedra");
-    EXPECT_EQ(composeServiceUrl("localhost", "8443"), "https://localhost:8443/velmora/v2/ovedra");
-    EXPECT_EQ(composeServiceUrl(""), "https:///velmora/v2/ovedra");
-    // A default address written as host:port: its own port, or the port setting instead.
-    EXPECT_EQ(composeServiceUrl("servico.local:9000"), "https://servico.local:9000/velmora/v2/ovedra");
-    EXPECT_EQ(composeServiceUrl("servico.local:9000", "8443"),
-              "https://servico.local:8443/velmora/v2/ovedra");
-    EXPECT_EQ(composeServiceUrl("[::1]:9000", "8443"), "https://[::1]:8443/velmora/v2/ovedra");
-    EXPECT_EQ(composeServiceUrl("[::1]", "8443"), "https://[::1]:8443/velmora/v2/ovedra");
-    EXPECT_EQ(composeServiceUrl(reduceHostName("http://kvx.example.com:8000/qualquer/caminho")),
+TEST(ServiceUrl, HostReductionComposesTheFixedHttpsAddress) {
+    EXPECT_EQ(composeServiceURL(reduceHostName("http://kvx.example.com:8000/qualquer/caminho"), std::nullopt),
               "https://kvx.example.com/velmora/v2/ovedra");
-}
-
-TEST(ServiceUrl, PortSettingMustBeAPortNumber) {
-    const struct {
-        const char* value;
-        const char* port;
-    } cases[] = {{nullptr, ""}, {"", ""},    {"8443", "8443"}, {"1", "1"},      {"65535", "65535"}, {"0", ""},
-                 {"65536", ""}, {"84a", ""}, {"-1", ""},       {"443/x?y", ""}, {"0443", "443"}};
-    for (const auto& c : cases) {
-        ScopedEnv env("SORVANE_SERVICE_PORT", c.value);
-        EXPECT_EQ(servicePortSetting(), c.port) << (c.value ? c.value : "(unset)");
-    }
+    EXPECT_EQ(composeServiceURL(reduceHostName("http://kvx.example.com:8000"), std::nullopt),
+              "https:///velmora/v2/ovedra");
 }
 
 TEST(HostConfigFile, ReadsBothKeysIgnoringCase) {
@@ -226,26 +216,25 @@ TEST(Settings, IniPathAndDefaultServiceComeFromTheEnvironment) {
         EXPECT_EQ(p.filename(), "KVX.ini");
         EXPECT_TRUE(fs::exists(p.parent_path() / "test_shell")) << p; // beside this program
     }
-    {
-        ScopedEnv svc("SORVANE_DEFAULT_SERVICE", "servico.interno");
-        EXPECT_EQ(defaultServiceAddress(), "servico.interno");
-    }
-    {
-        ScopedEnv svc("SORVANE_DEFAULT_SERVICE", nullptr);
-        EXPECT_EQ(defaultServiceAddress(), "localhost");
-    }
+    EXPECT_EQ(defaultServiceAddress(settingsWith({{"SORVANE_DEFAULT_SERVICE", "servico.interno"}})),
+              "servico.interno");
+    EXPECT_EQ(defaultServiceAddress(settingsWith({})), "localhost");
 }
 
 TEST(Settings, ConfiguredServiceUrlUsesFileDefaultAndPort) {
     TempDir dir;
     ScopedEnv ini("SORVANE_KVX_INI",
                   dir.write("KVX.ini", "[General]\nURLBase=http://kvx.example.com:8000/a\n").c_str());
-    ScopedEnv port("SORVANE_SERVICE_PORT", "9443");
-    EXPECT_EQ(configuredServiceUrl(), "https://kvx.example.com:9443/velmora/v2/ovedra");
+    EXPECT_EQ(configuredServiceUrl(settingsWith({{"SORVANE_SERVICE_PORT", "9443"}})),
+              "https://kvx.example.com:9443/velmora/v2/ovedra");
 
     ScopedEnv noFile("SORVANE_KVX_INI", (dir.path() / "falta.ini").string().c_str());
-    ScopedEnv svc("SORVANE_DEFAULT_SERVICE", "127.0.0.1");
-    EXPECT_EQ(configuredServiceUrl(), "https://127.0.0.1:9443/velmora/v2/ovedra");
+    EXPECT_EQ(configuredServiceUrl(
+                  settingsWith({{"SORVANE_SERVICE_PORT", "9443"}, {"SORVANE_DEFAULT_SERVICE", "127.0.0.1"}})),
+              "https://127.0.0.1:9443/velmora/v2/ovedra");
+    EXPECT_EQ(configuredServiceUrl(settingsWith(
+                  {{"SORVANE_SERVICE_PORT", "9443"}, {"SORVANE_DEFAULT_SERVICE", "servico:9000"}})),
+              "https://servico:9443/velmora/v2/ovedra");
 }
 
 } // namespace
