@@ -4,10 +4,6 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include <QStyle>
-
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace sorvane {
@@ -19,9 +15,8 @@ std::vector<int> fitGridColumnWidths(const FitGrid& grid) {
     std::int64_t W = 0;
     std::int64_t S = 0;
     for (const FitColumn& c : grid.columns) {
-        const int start = std::max(c.titleWidth, c.contentWidth);
-        widths.push_back(start);
-        W += start;
+        widths.push_back(c.titleWidth);
+        W += c.titleWidth;
         S += c.weight;
     }
     if (n == 0) return widths;
@@ -51,29 +46,16 @@ void fitGridColumns(QTableView& view, const TMemTable* table) {
     const int n = model->columnCount();
     if (n == 0) return;
     const QFontMetrics fm(view.font());
-    const QFontMetricsF fmf(view.font());
     FitGrid grid;
     grid.columnLines = view.showGrid();
     grid.rowIndicator = view.verticalHeader() && !view.verticalHeader()->isHidden();
     grid.clientWidth = view.viewport()->width();
     grid.gridWidth = view.width();
     grid.widthOf8A = fm.horizontalAdvance(QStringLiteral("AAAAAAAA"));
-    // A cell's text is inset by the style's focus-frame margin (plus one pixel) on each side,
-    // and the column line takes a pixel of the cell.
-    const int cellMargin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
-                           (view.showGrid() ? 1 : 0);
-    const int sampleRows = std::min(model->rowCount(), kContentSampleRows);
     for (int c = 0; c < n; ++c) {
         const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const TFieldDef* def = table && c < table->fieldCount() ? &table->fieldDef(c) : nullptr;
-        // Fractional advances: a value measured in whole pixels can come out a hair too wide
-        // for the cell and be elided.
-        qreal content = 0;
-        for (int r = 0; r < sampleRows; ++r)
-            content =
-                std::max(content, fmf.horizontalAdvance(model->index(r, c).data(Qt::DisplayRole).toString()));
-        grid.columns.push_back({fm.horizontalAdvance(title + QLatin1Char('A')), fitWeight(def),
-                                content > 0 ? int(std::ceil(content)) + 1 + cellMargin : 0});
+        grid.columns.push_back({fm.horizontalAdvance(title + QLatin1Char('A')), fitWeight(def)});
     }
     const std::vector<int> widths = fitGridColumnWidths(grid);
     for (int c = 0; c < n; ++c)

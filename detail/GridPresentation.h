@@ -1,6 +1,6 @@
 #pragma once
-// How the detail grid looks: the starting column widths (titles, or the values where those are
-// wider, plus the text fields' shares of the free width) and the stripes on the even visible rows.
+// How the detail grid looks: the starting column widths (titles plus the text fields'
+// shares of the free width) and the stripes on the even visible rows.
 #include <QColor>
 #include <QStyledItemDelegate>
 
@@ -13,9 +13,8 @@ class QTableView;
 namespace sorvane {
 
 struct FitColumn {
-    int titleWidth;       // pixel width of the title followed by "A"
-    int weight;           // the Text field's size; 0 for other types; 1 without a field
-    int contentWidth = 0; // width the widest value needs in a cell; a column starts no narrower
+    int titleWidth; // pixel width of the title followed by "A"
+    int weight;     // the Text field's size; 0 for other types; 1 without a field
 };
 
 struct FitGrid {
@@ -27,8 +26,7 @@ struct FitGrid {
     int widthOf8A = 0;   // pixel width of "AAAAAAAA"
 };
 
-// The widths the columns get: each its title width (or its content width where that is larger,
-// so that dates and amounts are not cut off), and the free width shared out among the
+// The widths the columns get: each its title width, and the free width shared out among the
 // weighted columns in proportion (integers, product before division, truncating toward
 // zero); with no weight at all every column gets an equal part of the grid's width.
 std::vector<int> fitGridColumnWidths(const FitGrid& grid);
@@ -36,9 +34,7 @@ std::vector<int> fitGridColumnWidths(const FitGrid& grid);
 // Weight of a column's field (nullptr: a column without field).
 int fitWeight(const TFieldDef* def);
 
-// Applies the widths to the view's columns from the model's titles, the values of the first
-// kContentSampleRows rows and the table's fields.
-inline constexpr int kContentSampleRows = 1000;
+// Applies the widths to the view's columns from the model's titles and the table's fields.
 void fitGridColumns(QTableView& view, const TMemTable* table);
 
 // The ground of the even visible rows (1-based record numbers) that are not selected.

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -596,29 +595,20 @@ TEST_F(DetailWindowTest, ColumnsFittedWhenShown) {
         w->show();
         auto* view = w->findChild<QTableView*>("DBGrid1");
         const QFontMetrics fm(view->font());
-        const QFontMetricsF fmf(view->font());
         const TMemTable* t = w->boundTable();
-        // Text inset of a cell (focus-frame margin plus one, each side) and its column line.
-        const int inset =
-            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+        int titles = 0, weights = 0;
+        for (int i = 0; i < t->fieldCount(); ++i) {
+            titles += fm.horizontalAdvance(QString::fromStdString(t->fieldDef(i).displayTitle()) + "A");
+            weights += t->fieldDef(i).type == TFieldType::String ? t->fieldDef(i).size : 0;
+        }
+        const int free = view->viewport()->width() - titles - t->fieldCount();
         int sum = 0;
         for (int i = 0; i < t->fieldCount(); ++i) {
             const TFieldDef& d = t->fieldDef(i);
-            const int title = fm.horizontalAdvance(QString::fromStdString(d.displayTitle()) + "A");
-            const QString value = view->model()->index(0, i).data().toString();
-            // Every value is shown whole, never elided.
-            EXPECT_LE(fmf.horizontalAdvance(value) + inset, view->columnWidth(i)) << c.kind << " " << d.name;
-            if (d.type == TFieldType::String) {
-                EXPECT_GT(view->columnWidth(i), title) << c.kind << " " << d.name;
-            } else if (fmf.horizontalAdvance(value) + inset + 1 < title) {
-                EXPECT_EQ(view->columnWidth(i), title)
-                    << c.kind << " " << d.name; // short values: title width
-            }
+            int expected = fm.horizontalAdvance(QString::fromStdString(d.displayTitle()) + "A");
+            if (d.type == TFieldType::String) expected += d.size * free / weights;
+            EXPECT_EQ(view->columnWidth(i), expected) << c.kind << " " << d.name;
             sum += view->columnWidth(i);
-        }
-        // A date wider than its title widens its column.
-        if (const int data = t->findFieldIndex("Data"); data >= 0) {
-            EXPECT_GT(view->columnWidth(data), fm.horizontalAdvance("DataA")) << c.kind;
         }
         // The whole client width is used but for the lines and the rounding of the shares.
         EXPECT_LE(sum + t->fieldCount(), view->viewport()->width()) << c.kind;

@@ -16,11 +16,6 @@ TEST(FitGridColumnsTest, FreeWidthSharedByTextSizes) {
         // ID and Total keep their title widths, the only Text column takes the free width:
         // W = 20 + 70 + 40 + 3 lines = 133, free = 500 - 133 = 367.
         {"one text column", {{{20, 0}, {70, 100}, {40, 0}}, true, false, 500, 500, 64}, {20, 437, 40}},
-        // A value wider than its title sets the start (65 for ID), a narrower one does not (30 < 40):
-        // W = 65 + 70 + 40 + 3 = 178, free = 322.
-        {"values wider than titles",
-         {{{20, 0, 65}, {70, 100, 0}, {40, 0, 30}}, true, false, 500, 500, 64},
-         {65, 392, 40}},
         // W = 30 + 30 + 30 = 90 (no lines), free = 210; shares 210*60/90 = 140, 210*30/90 = 70.
         {"two text columns", {{{30, 60}, {30, 30}, {30, 0}}, false, false, 300, 300, 64}, {170, 100, 30}},
         // Product before division: 10*3/4 = 7 (not 10/4*3 = 6) and 10*1/4 = 2.
