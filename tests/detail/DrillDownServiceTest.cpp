@@ -143,7 +143,10 @@ protected:
         return answer ? *answer : json::Value();
     }
 
+    // The detail route of the last click. Its request has been answered, but the service's log
+    // line for it may still be on its way: wait until the log is quiet.
     std::string lastDetailTarget() const {
+        service->settledRequestCount(std::chrono::milliseconds(150));
         for (const auto& r : service->requests() | std::views::reverse)
             if (r.target.find("/detalhamento/") != std::string::npos) return r.target;
         return {};
