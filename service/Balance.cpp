@@ -1,8 +1,8 @@
 #include "service/Balance.h"
 
+#include "platform/json/Json.h"
 #include "service/Database.h"
 #include "service/DemoData.h"
-#include "service/JsonWriter.h"
 #include "service/Kinds.h"
 #include "service/Stores.h"
 
@@ -502,21 +502,21 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
     return r;
 }
 
-void writeBalance(const BalanceRecord& record, int timeOfDay, JsonWriter& out) {
+void writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out) {
     out.beginObject();
-    out.key("id").integer(std::int64_t(record.day - dayFromCivil(2000, 1, 1)) * 10 + record.store + 1);
-    out.key("cd").string(kStores[std::size_t(record.store)].code);
-    out.key("data").string(formatDate(record.day));
-    out.key("hora").string(formatTime(timeOfDay));
+    out.key("id").value(std::int64_t(record.day - dayFromCivil(2000, 1, 1)) * 10 + record.store + 1);
+    out.key("cd").value(kStores[std::size_t(record.store)].code);
+    out.key("data").value(formatDate(record.day));
+    out.key("hora").value(formatTime(timeOfDay));
     for (std::size_t i = 4; i < balanceFields().size(); ++i) {
         const std::string name(balanceFields()[i]);
         out.key(name);
         if (auto it = record.cents.find(name); it != record.cents.end())
-            out.string(formatCents(it->second));
+            out.value(formatCents(it->second));
         else if (auto p = record.percent.find(name); p != record.percent.end())
-            out.string(formatReal(p->second));
+            out.value(formatReal(p->second));
         else
-            out.string("0,00");
+            out.value("0,00");
     }
     out.endObject();
 }

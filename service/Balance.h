@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/json/Json.h"
 #include "service/Calendar.h"
 
 namespace sorvane::service {
 
 class Connection;
-class JsonWriter;
 
 // The record's members in their order.
 const std::vector<std::string_view>& balanceFields();
@@ -30,6 +30,6 @@ struct BalanceRecord {
 BalanceRecord computeBalance(Connection& db, int store, Day day);
 
 // Writes one record as a JSON object with all members in order; `timeOfDay` in seconds.
-void writeBalance(const BalanceRecord& record, int timeOfDay, JsonWriter& out);
+void writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out);
 
 } // namespace sorvane::service

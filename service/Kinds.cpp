@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/json/Json.h"
 #include "service/Database.h"
 #include "service/DemoData.h"
-#include "service/JsonWriter.h"
 #include "service/Stores.h"
 
 namespace sorvane::service {
@@ -363,7 +363,7 @@ std::string formatReal(double value) {
     return formatCents(std::llround(value * 100.0));
 }
 
-std::size_t writeRows(Connection& db, const Kind& kind, int store, Period period, JsonWriter& out) {
+std::size_t writeRows(Connection& db, const Kind& kind, int store, Period period, json::Writer& out) {
     auto& st = db.prepared(kind.query);
     st.bind(1, std::int64_t(store)).bind(2, std::int64_t(period.first)).bind(3, std::int64_t(period.last));
     if (st.parameterCount() >= 4) st.bind(4, std::int64_t(period.monthBeforeFirst()));
@@ -377,26 +377,26 @@ std::size_t writeRows(Connection& db, const Kind& kind, int store, Period period
             out.key(m.name);
             switch (m.format) {
             case Format::Integer:
-                out.integer(st.integer(col));
+                out.value(std::int64_t(st.integer(col)));
                 break;
             case Format::Text:
-                out.string(st.text(col));
+                out.value(st.text(col));
                 break;
             case Format::Money:
-                out.string(formatCents(st.integer(col)));
+                out.value(formatCents(st.integer(col)));
                 break;
             case Format::Percent:
-                out.string(formatReal(st.real(col)));
+                out.value(formatReal(st.real(col)));
                 break;
             case Format::Date:
-                out.string(formatDate(Day(st.integer(col))));
+                out.value(formatDate(Day(st.integer(col))));
                 break;
             case Format::DateTime:
-                out.string(formatDateTime(st.integer(col)));
+                out.value(formatDateTime(st.integer(col)));
                 break;
             case Format::StoreName: {
                 const auto s = st.integer(col);
-                out.string(s >= 0 && s < kStoreCount ? kStores[std::size_t(s)].name : std::string_view());
+                out.value(s >= 0 && s < kStoreCount ? kStores[std::size_t(s)].name : std::string_view());
                 break;
             }
             }

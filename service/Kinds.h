@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/Json.h"
 #include "service/Calendar.h"
 
 namespace sorvane::service {
 
 class Connection;
-class JsonWriter;
 
 enum class Format {
     Integer,   // JSON number
@@ -71,7 +71,7 @@ struct Period {
 };
 
 // Writes the rows of a kind as a JSON array; returns their number.
-std::size_t writeRows(Connection& db, const Kind& kind, int store, Period period, JsonWriter& out);
+std::size_t writeRows(Connection& db, const Kind& kind, int store, Period period, json::Writer& out);
 
 std::string formatCents(long long cents); // "-1234,50"
 std::string formatReal(double value);     // two decimals, comma

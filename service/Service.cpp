@@ -8,11 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/json/Json.h"
 #include "service/Balance.h"
 #include "service/Calendar.h"
 #include "service/Database.h"
 #include "service/Digest.h"
-#include "service/JsonWriter.h"
 #include "service/Kinds.h"
 #include "service/Stores.h"
 
@@ -25,13 +25,13 @@ thread_local std::optional<Clock::time_point> requestStart;
 
 std::string envelope(bool success, int status, std::size_t count, std::string_view message,
                      std::string_view dataJson = "{}") {
-    JsonWriter w;
+    json::Writer w;
     w.reserve(dataJson.size() + 128);
     w.beginObject();
-    w.key("success").boolean(success);
-    w.key("status").integer(status);
-    w.key("count").integer(std::int64_t(count));
-    w.key("message").string(message);
+    w.key("success").value(success);
+    w.key("status").value(std::int64_t(status));
+    w.key("count").value(std::int64_t(count));
+    w.key("message").value(message);
     w.key("data").raw(dataJson);
     w.endObject();
     return w.take();
@@ -265,13 +265,13 @@ struct Service::Impl {
         }
         auto db = pool.acquire();
         const int time = secondsOfDayNow();
-        JsonWriter data;
+        json::Writer data;
         data.reserve(8 * 6000);
         data.beginObject().key("balancete").beginArray();
         for (int s = 0; s < kStoreCount; ++s)
             writeBalance(computeBalance(*db, s, *day), time, data);
         data.endArray().endObject();
-        answer(res, 200, envelope(true, 200, kStoreCount, "Balancete de " + formatDate(*day), data.text()));
+        answer(res, 200, envelope(true, 200, kStoreCount, "Balancete de " + formatDate(*day), data.str()));
     }
 
     void detail(std::string_view kindText, std::string_view storeText, std::string_view firstText,
@@ -292,16 +292,16 @@ struct Service::Impl {
             return;
         }
         auto db = pool.acquire();
-        JsonWriter rows;
+        json::Writer rows;
         const std::size_t n = writeRows(*db, *kind, *store, Period{*first, *last}, rows);
-        JsonWriter data;
-        data.reserve(rows.text().size() + 64);
-        data.beginObject().key(kind->route).raw(rows.text()).endObject();
+        json::Writer data;
+        data.reserve(rows.str().size() + 64);
+        data.beginObject().key(kind->route).raw(rows.str()).endObject();
         answer(res, 200,
                envelope(true, 200, n,
                         std::string(kind->name) + " de " + std::string(kStores[std::size_t(*store)].code) +
                             ", " + formatDate(*first) + " a " + formatDate(*last),
-                        data.text()));
+                        data.str()));
     }
 
     ServiceConfig config;

@@ -749,6 +749,12 @@ Writer& Writer::null() {
     return *this;
 }
 
+Writer& Writer::raw(std::string_view json) {
+    beforeValue();
+    out_ += json;
+    return *this;
+}
+
 std::string Writer::take() {
     std::string out = std::move(out_);
     out_.clear();

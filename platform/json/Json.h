@@ -223,7 +223,10 @@ public:
     Writer& value(double d);
     Writer& value(const Value& v); // a parsed value, copied in the body format
     Writer& null();
+    // A value written as given: text that is already one JSON value in the body format.
+    Writer& raw(std::string_view json);
 
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
     const std::string& str() const { return out_; }
     std::string take(); // the text; the writer starts over
     bool complete() const { return stack_.empty() && wrote_; }

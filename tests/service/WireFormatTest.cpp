@@ -4,48 +4,48 @@
 #include <cmath>
 #include <limits>
 
-#include "service/JsonWriter.h"
+#include "platform/json/Json.h"
 #include "service/Kinds.h"
 
 namespace sorvane::test {
 namespace {
 
-using sorvane::service::JsonWriter;
+using sorvane::json::Writer;
 
 TEST(WireFormat, StringsEscapeControlNonAsciiAndSlash) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"CORV\xC3\x89LO", "CORV\\u00c9LO"},
+        {"CORV\xC3\x89LO", "CORV\\u00C9LO"},
         {"PE\xC3\x87"
          "A 1/2\"",
-         "PE\\u00c7A 1\\/2\\\""},
-        {"a\\b\n\t\x01", "a\\\\b\\n\\t\\u0001"},
-        {"\xE2\x82\xAC", "\\u20ac"},               // euro sign, three bytes
-        {"\xF0\x9F\x9A\xB2", "\\ud83d\\udeb2"},    // bicycle, a surrogate pair
-        {"x\xC3(y", "x\\ufffd(y"},                 // cut sequence
-        {"\xED\xA0\x80", "\\ufffd\\ufffd\\ufffd"}, // encoded surrogate is not UTF-8
-        {"\xC0\xAF", "\\ufffd\\ufffd"},            // overlong form
+         "PE\\u00C7A 1\\/2\\\""},
+        {"a\\b\n\t\x01", "a\\\\b\\u000A\\u0009\\u0001"},
+        {"\xE2\x82\xAC", "\\u20AC"},               // euro sign, three bytes
+        {"\xF0\x9F\x9A\xB2", "\\uD83D\\uDEB2"},    // bicycle, a surrogate pair
+        {"x\xC3(y", "x\\uFFFD(y"},                 // cut sequence
+        {"\xED\xA0\x80", "\\uFFFD\\uFFFD\\uFFFD"}, // encoded surrogate is not UTF-8
+        {"\xC0\xAF", "\\uFFFD\\uFFFD"},            // overlong form
     };
     for (const auto& [in, out] : cases) {
         std::string s;
-        JsonWriter::appendEscaped(s, in);
-        EXPECT_EQ(s, out) << in;
+        json::appendQuoted(s, in);
+        EXPECT_EQ(s, '"' + out + '"') << in;
     }
 }
 
 TEST(WireFormat, ObjectsAndArraysWithoutSpaces) {
-    JsonWriter w;
-    w.beginObject().key("success").boolean(true).key("count").integer(-2).key("data").beginObject();
+    Writer w;
+    w.beginObject().key("success").value(true).key("count").value(-2).key("data").beginObject();
     w.key("rows")
         .beginArray()
         .beginObject()
         .key("a")
-        .string("x")
+        .value("x")
         .endObject()
         .beginObject()
         .endObject()
         .endArray();
     w.endObject().key("n").null().endObject();
-    EXPECT_EQ(w.text(), R"({"success":true,"count":-2,"data":{"rows":[{"a":"x"},{}]},"n":null})");
+    EXPECT_EQ(w.str(), R"({"success":true,"count":-2,"data":{"rows":[{"a":"x"},{}]},"n":null})");
 }
 
 TEST(WireFormat, FiguresHaveACommaAndTwoDecimalsWithoutGrouping) {
