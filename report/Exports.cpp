@@ -132,6 +132,19 @@ double mmToPoints(double v) {
     return v * 72.0 / 25.4;
 }
 
+// One key per distinct look of a cell (font, colours, alignment, number or text), shared by
+// the spreadsheet exports' style tables.
+QString lookKey(const ReportObject& o, bool number) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(o.fontFamily)
+        .arg(o.fontSize)
+        .arg(o.bold)
+        .arg(o.italic)
+        .arg(cssColour(o.colour), o.fill.isValid() ? cssColour(o.fill) : QString())
+        .arg(int(o.alignment))
+        .arg(number);
+}
+
 } // namespace
 
 const std::vector<ExportFormatInfo>& exportFormats() {
@@ -337,14 +350,7 @@ void exportXml(const Report& report, const QString& path, const RegionalSettings
         const ReportObject& o = *cell.object;
         double dummy = 0;
         const bool number = isFigure(o) && figureNumber(o.text, settings, dummy);
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                                .arg(o.fontFamily)
-                                .arg(o.fontSize)
-                                .arg(o.bold)
-                                .arg(o.italic)
-                                .arg(cssColour(o.colour), o.fill.isValid() ? cssColour(o.fill) : QString())
-                                .arg(int(o.alignment))
-                                .arg(number);
+        const QString key = lookKey(o, number);
         auto it = styleIds.find(key);
         if (it == styleIds.end()) {
             it = styleIds.emplace(key, QStringLiteral("s%1").arg(styleIds.size() + 1)).first;
@@ -578,14 +584,7 @@ void exportXlsx(const Report& report, const QString& path, const RegionalSetting
     std::map<QString, lxw_format*> formats;
     std::vector<QByteArray> keep; // font names outlive the formats' use
     const auto formatFor = [&](const ReportObject& o, bool number) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                                .arg(o.fontFamily)
-                                .arg(o.fontSize)
-                                .arg(o.bold)
-                                .arg(o.italic)
-                                .arg(cssColour(o.colour), o.fill.isValid() ? cssColour(o.fill) : QString())
-                                .arg(int(o.alignment))
-                                .arg(number);
+        const QString key = lookKey(o, number);
         auto it = formats.find(key);
         if (it != formats.end()) return it->second;
         lxw_format* f = workbook_add_format(book);
