@@ -21,8 +21,10 @@ std::tm localNow(long* micros = nullptr) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -43,13 +45,13 @@ void appendNumber(std::string& out, long v, std::size_t width) {
 }
 
 // Writes a format of letter runs (d, M, y, h, m, s, z) with everything else literal.
-template <typename Value>
-std::string formatRuns(std::string_view format, Value value) {
+template <typename Value> std::string formatRuns(std::string_view format, Value value) {
     std::string out;
     for (std::size_t i = 0; i < format.size();) {
         const char c = format[i];
         std::size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) ++run;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
         if (!value(out, c, run)) out.append(format.substr(i, run));
         i += run;
     }
@@ -69,33 +71,49 @@ DateTime now() {
     const std::tm tm = localNow(&micros);
     const Date d{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
                  day{static_cast<unsigned>(tm.tm_mday)}};
-    return combine(d, hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec} +
-                          milliseconds{micros / 1000});
+    return combine(d,
+                   hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec} + milliseconds{micros / 1000});
 }
 
-Date addDays(Date d, int n) { return Date{sys_days(d) + days{n}}; }
+Date addDays(Date d, int n) {
+    return Date{sys_days(d) + days{n}};
+}
 
-DateTime combine(Date d, TimeOfDay t) { return DateTime{sys_days(d)} + t; }
+DateTime combine(Date d, TimeOfDay t) {
+    return DateTime{sys_days(d)} + t;
+}
 
-Date dateOf(DateTime dt) { return Date{floor<days>(dt)}; }
+Date dateOf(DateTime dt) {
+    return Date{floor<days>(dt)};
+}
 
-TimeOfDay timeOf(DateTime dt) { return dt - floor<days>(dt); }
+TimeOfDay timeOf(DateTime dt) {
+    return dt - floor<days>(dt);
+}
 
 std::string formatRouteDate(Date d) {
-    return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) +
-           "-" + std::to_string(static_cast<unsigned>(d.day()));
+    return std::to_string(static_cast<int>(d.year())) + "-" +
+           std::to_string(static_cast<unsigned>(d.month())) + "-" +
+           std::to_string(static_cast<unsigned>(d.day()));
 }
 
 std::string formatShortDate(Date d, const RegionalSettings& rs) {
     return formatRuns(rs.shortDateFormat, [&](std::string& out, char c, std::size_t run) {
         switch (c) {
-        case 'd': appendNumber(out, static_cast<unsigned>(d.day()), run >= 2 ? 2 : 1); return true;
-        case 'M': appendNumber(out, static_cast<unsigned>(d.month()), run >= 2 ? 2 : 1); return true;
-        case 'y':
-            if (run <= 2) appendNumber(out, static_cast<int>(d.year()) % 100, 2);
-            else appendNumber(out, static_cast<int>(d.year()), 4);
+        case 'd':
+            appendNumber(out, static_cast<unsigned>(d.day()), run >= 2 ? 2 : 1);
             return true;
-        default: return false;
+        case 'M':
+            appendNumber(out, static_cast<unsigned>(d.month()), run >= 2 ? 2 : 1);
+            return true;
+        case 'y':
+            if (run <= 2)
+                appendNumber(out, static_cast<int>(d.year()) % 100, 2);
+            else
+                appendNumber(out, static_cast<int>(d.year()), 4);
+            return true;
+        default:
+            return false;
         }
     });
 }
@@ -105,11 +123,21 @@ std::string formatLongTime(TimeOfDay t, const RegionalSettings& rs) {
     return formatRuns(rs.longTimeFormat, [&](std::string& out, char c, std::size_t run) {
         const std::size_t width = run >= 2 ? 2 : 1;
         switch (c) {
-        case 'h': case 'H': appendNumber(out, hms.hours().count(), width); return true;
-        case 'm': appendNumber(out, hms.minutes().count(), width); return true;
-        case 's': appendNumber(out, hms.seconds().count(), width); return true;
-        case 'z': appendNumber(out, hms.subseconds().count(), 3); return true;
-        default: return false;
+        case 'h':
+        case 'H':
+            appendNumber(out, hms.hours().count(), width);
+            return true;
+        case 'm':
+            appendNumber(out, hms.minutes().count(), width);
+            return true;
+        case 's':
+            appendNumber(out, hms.seconds().count(), width);
+            return true;
+        case 'z':
+            appendNumber(out, hms.subseconds().count(), 3);
+            return true;
+        default:
+            return false;
         }
     });
 }
@@ -118,9 +146,23 @@ std::string formatDateTime(DateTime dt, const RegionalSettings& rs) {
     return formatShortDate(dateOf(dt), rs) + " " + formatLongTime(timeOf(dt), rs);
 }
 
+std::optional<DateFieldOrder> shortDateFieldOrder(const RegionalSettings& rs) {
+    const std::string& f = rs.shortDateFormat;
+    const auto pos = [&](char c) {
+        const auto p = f.find(c);
+        return p == std::string::npos ? f.size() : p;
+    };
+    const std::size_t pd = pos('d'), pm = pos('M'), py = pos('y');
+    const auto rank = [&](std::size_t p) { return int(p > pd) + int(p > pm) + int(p > py); };
+    const DateFieldOrder order{rank(pd), rank(pm), rank(py)};
+    if (order.day == order.month || order.month == order.year || order.day == order.year) return std::nullopt;
+    return order;
+}
+
 std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs) {
     text = trim(text);
-    const std::string_view sep = rs.dateSeparator.empty() ? std::string_view("/") : std::string_view(rs.dateSeparator);
+    const std::string_view sep =
+        rs.dateSeparator.empty() ? std::string_view("/") : std::string_view(rs.dateSeparator);
     std::string_view parts[3];
     for (int i = 0; i < 3; ++i) {
         const auto p = text.find(sep);
@@ -133,19 +175,13 @@ std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings
             parts[i] = text;
         }
     }
-    // The order of the fields is the order of their first letters in the format.
-    const std::string& f = rs.shortDateFormat;
-    const auto pos = [&](char c) {
-        const auto p = f.find(c);
-        return p == std::string::npos ? f.size() : p;
-    };
-    const std::size_t pd = pos('d'), pm = pos('M'), py = pos('y');
-    const auto rank = [&](std::size_t p) { return int(p > pd) + int(p > pm) + int(p > py); };
-    const auto d = digits(parts[rank(pd)], 1, 2);
-    const auto m = digits(parts[rank(pm)], 1, 2);
-    const std::string_view yText = parts[rank(py)];
+    const auto order = shortDateFieldOrder(rs);
+    if (!order) return std::nullopt;
+    const auto d = digits(parts[order->day], 1, 2);
+    const auto m = digits(parts[order->month], 1, 2);
+    const std::string_view yText = parts[order->year];
     auto y = digits(yText, 1, 4);
-    if (!d || !m || !y || rank(pd) == rank(pm) || rank(pm) == rank(py) || rank(pd) == rank(py)) return std::nullopt;
+    if (!d || !m || !y) return std::nullopt;
     if (yText.size() <= 2) *y += *y < 50 ? 2000 : 1900;
     const Date date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
     if (!date.ok()) return std::nullopt;
@@ -154,7 +190,8 @@ std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings
 
 std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs) {
     text = trim(text);
-    const std::string_view sep = rs.timeSeparator.empty() ? std::string_view(":") : std::string_view(rs.timeSeparator);
+    const std::string_view sep =
+        rs.timeSeparator.empty() ? std::string_view(":") : std::string_view(rs.timeSeparator);
     std::string_view parts[3];
     std::size_t count = 0;
     for (;;) {
@@ -172,7 +209,8 @@ std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings
             const auto frac = digits(parts[2].substr(dot + 1), 1, 3);
             if (!frac) return std::nullopt;
             ms = *frac;
-            for (std::size_t k = parts[2].size() - dot - 1; k < 3; ++k) ms *= 10;
+            for (std::size_t k = parts[2].size() - dot - 1; k < 3; ++k)
+                ms *= 10;
             parts[2] = parts[2].substr(0, dot);
         }
     }

@@ -16,8 +16,8 @@ using TimeOfDay = std::chrono::milliseconds;
 // A local date and time, milliseconds since 1970-01-01 00:00 (no zone).
 using DateTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
-Date today();                          // the system's local date
-DateTime now();                        // the system's local date and time
+Date today();   // the system's local date
+DateTime now(); // the system's local date and time
 Date addDays(Date d, int days);
 DateTime combine(Date d, TimeOfDay t);
 Date dateOf(DateTime dt);
@@ -30,6 +30,13 @@ std::string formatRouteDate(Date d);
 std::string formatShortDate(Date d, const RegionalSettings& rs = regionalSettings());
 std::string formatLongTime(TimeOfDay t, const RegionalSettings& rs = regionalSettings());
 std::string formatDateTime(DateTime dt, const RegionalSettings& rs = regionalSettings());
+
+// Where day, month and year stand (0, 1 or 2) in a date written in the short date format:
+// the order of their first letters in the format. nullopt when a letter is missing.
+struct DateFieldOrder {
+    int day, month, year;
+};
+std::optional<DateFieldOrder> shortDateFieldOrder(const RegionalSettings& rs = regionalSettings());
 
 // Parsing follows the order of the short date format (day, month, year for Brazil) and the
 // date separator; day and month take one or two digits, the year two or four. A time takes

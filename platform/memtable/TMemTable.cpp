@@ -1309,16 +1309,9 @@ struct TMemTableLoader::Formats {
         if (rs.decimalSeparator.size() == 1 && !isDigitChar(rs.decimalSeparator[0]))
             decimal = rs.decimalSeparator[0];
         const std::string sep = rs.dateSeparator.empty() ? std::string("/") : rs.dateSeparator;
-        // The order of the parts is the order of their first letters in the format.
-        const std::string& f = rs.shortDateFormat;
-        const auto pos = [&](char c) {
-            const auto p = f.find(c);
-            return p == std::string::npos ? f.size() : p;
-        };
-        const std::size_t pd = pos('d'), pm = pos('M'), py = pos('y');
-        const auto rank = [&](std::size_t p) { return int(p > pd) + int(p > pm) + int(p > py); };
-        const int rd = rank(pd), rm = rank(pm), ry = rank(py);
-        if (sep.size() != 1 || isDigitChar(sep[0]) || rd == rm || rm == ry || rd == ry) return;
+        const auto order = shortDateFieldOrder(rs);
+        if (sep.size() != 1 || isDigitChar(sep[0]) || !order) return;
+        const int rd = order->day, rm = order->month, ry = order->year;
         int length[3] = {};
         length[rd] = 2;
         length[rm] = 2;
