@@ -1,8 +1,8 @@
 #include "client/Velmora.Settings.h"
 
 #include <cstdlib>
-#include <fstream>
 
+#include "platform/crypto/SecretFile.h"
 #include "platform/format/NumberFormat.h"
 
 namespace sorvane {
@@ -21,19 +21,16 @@ ClientSettings readClientSettings(const std::function<const char*(const char*)>&
         if (n && *n > 0 && *n < 65536) {
             s.servicePort = *n;
         } else {
-            s.problem = "SORVANE_SERVICE_PORT não é uma porta válida: " + port;
+            s.problem = "SORVANE_SERVICE_PORT não é uma porta válida: " + port + ".";
         }
     }
     s.authPassword = get("SORVANE_AUTH_PASSWORD");
     if (s.authPassword.empty()) {
         if (const auto file = get("SORVANE_AUTH_PASSWORD_FILE"); !file.empty()) {
-            std::ifstream in(file, std::ios::binary);
-            std::string line;
-            if (in && std::getline(in, line)) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                s.authPassword = std::move(line);
-            } else {
-                s.problem = "Não foi possível ler o arquivo de senha " + file;
+            try {
+                s.authPassword = readSecretFile(file);
+            } catch (const SecretFileError& e) {
+                s.problem += s.problem.empty() ? e.what() : std::string(" ") + e.what();
             }
         }
     }

@@ -51,14 +51,6 @@ Fault& faultOf(std::vector<Fault>& faults, const std::string& route) {
 }
 } // namespace
 
-std::string readPasswordFile(const std::filesystem::path& file) {
-    std::string text = readWhole(file);
-    const auto end = text.find_first_of("\r\n");
-    if (end != std::string::npos) text.resize(end);
-    if (text.empty()) throw std::invalid_argument("o arquivo de senha está vazio: " + file.string());
-    return text;
-}
-
 CommandLine parseCommandLine(const std::vector<std::string>& args,
                              const std::function<std::optional<std::string>(const char*)>& env) {
     CommandLine c;

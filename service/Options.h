@@ -28,10 +28,6 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& args,
                              const std::function<std::optional<std::string>(const char*)>& env);
 
-// Reads the password: the first line of the file, without its line end. Throws when the file
-// cannot be read or the password is empty.
-std::string readPasswordFile(const std::filesystem::path& file);
-
 const char* usageText();
 
 } // namespace sorvane::service

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/crypto/Certificates.h"
+#include "platform/crypto/SecretFile.h"
 #include "service/Calendar.h"
 #include "service/DemoData.h"
 #include "service/Options.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
         config.port = cl.port;
         config.database = cl.database;
         config.user = cl.user;
-        config.password = readPasswordFile(cl.passwordFile);
+        config.password = sorvane::readSecretFile(cl.passwordFile);
         config.delayMs = cl.delayMs;
         config.faults = cl.faults;
         if (!cl.makeCertsDir.empty()) {

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "client/Velmora.View.h"
 #include "dashboard/BalanceRecord.h"
 #include "dashboard/PanelFigures.h"
+#include "platform/crypto/SecretFile.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
@@ -67,16 +69,6 @@ std::optional<report::ExportFormat> formatOf(const QString& name) {
     if (n == QLatin1String("html")) return report::ExportFormat::Html;
     if (n == QLatin1String("xml")) return report::ExportFormat::Xml;
     return std::nullopt;
-}
-
-std::string readPasswordFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        usage(QStringLiteral("Não foi possível ler o arquivo de senha \"%1\".").arg(path));
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line.toStdString();
 }
 
 // The balance view of the dashboard, loaded for one date and filtered to one store code.
@@ -186,10 +178,16 @@ int runReport(const QStringList& arguments) {
         connection.setURL(u);
     }
     if (parser.isSet(user)) connection.setAuthUser(parser.value(user).toStdString());
-    if (parser.isSet(passwordFile))
-        connection.setAuthPassword(readPasswordFile(parser.value(passwordFile)));
-    else if (!settings.problem.empty())
+    if (parser.isSet(passwordFile)) {
+        try {
+            connection.setAuthPassword(
+                readSecretFile(std::filesystem::path(parser.value(passwordFile).toStdU16String())));
+        } catch (const SecretFileError& e) {
+            usage(QString::fromUtf8(e.what()));
+        }
+    } else if (!settings.problem.empty()) {
         usage(QString::fromStdString(settings.problem));
+    }
     if (parser.isSet(caFile)) {
         if (!QFile::exists(parser.value(caFile)))
             usage(QStringLiteral("O arquivo de certificado \"%1\" não existe.").arg(parser.value(caFile)));

@@ -7,7 +7,6 @@
 // Without options it uses the deployment settings and the address the plug-in composes
 // from the host's initialisation file. The password is never printed.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.Settings.h"
+#include "platform/crypto/SecretFile.h"
 #include "platform/format/NumberFormat.h"
 #include "shell/Config.h"
 
@@ -80,14 +80,12 @@ int main(int argc, char** argv) {
     connection.setURL(url ? *url : configuredServiceUrl());
     if (user) connection.setAuthUser(*user);
     if (passwordFile) {
-        std::ifstream in(*passwordFile, std::ios::binary);
-        std::string line;
-        if (!in || !std::getline(in, line)) {
-            std::cerr << "velmora: não foi possível ler o arquivo de senha " << *passwordFile << "\n";
+        try {
+            connection.setAuthPassword(readSecretFile(*passwordFile));
+        } catch (const SecretFileError& e) {
+            std::cerr << "velmora: " << e.what() << "\n";
             return 1;
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        connection.setAuthPassword(line);
     } else if (!settings.problem.empty()) {
         std::cerr << "velmora: " << settings.problem << "\n";
     }
