@@ -15,6 +15,7 @@
 #include "dashboard/Background.h"
 #include "detail/UClique.h"
 #include "platform/format/Text.h"
+#include "platform/memtable/Filter.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Window.h"
@@ -316,12 +317,7 @@ void TFormPrincipal::hideWait() {
 std::string TFormPrincipal::storeFilterText(int position) {
     const std::string code = storeCodeAt(position);
     if (code.empty()) return {};
-    std::string quoted;
-    for (char c : code) {
-        quoted += c;
-        if (c == '\'') quoted += '\'';
-    }
-    return "cd = '" + quoted + "'";
+    return "cd = " + memtable::filterStringLiteral(code);
 }
 
 void TFormPrincipal::getFilter(TVelmoraView& xTable) {

@@ -4,6 +4,7 @@
 
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
+#include "platform/memtable/Filter.h"
 
 namespace sorvane {
 namespace {
@@ -97,13 +98,7 @@ const FilterOperator& filterOperator(int code) {
 }
 
 std::string quoteFilterValue(std::string_view x) {
-    std::string q = "'";
-    for (char c : x) {
-        if (c == '\'') q += '\'';
-        q += c;
-    }
-    q += '\'';
-    return q;
+    return memtable::filterStringLiteral(x);
 }
 
 std::string buildCondition(int code, std::string_view F, const FilterInput& in) {

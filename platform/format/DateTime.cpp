@@ -5,6 +5,8 @@
 #include <ctime>
 #include <sys/time.h>
 
+#include "platform/format/Text.h"
+
 namespace sorvane {
 
 using namespace std::chrono;
@@ -18,14 +20,6 @@ std::tm localNow(long* micros = nullptr) {
     localtime_r(&tv.tv_sec, &tm);
     if (micros) *micros = tv.tv_usec;
     return tm;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::optional<int> digits(std::string_view s, std::size_t minLen, std::size_t maxLen) {
@@ -160,7 +154,7 @@ std::optional<DateFieldOrder> shortDateFieldOrder(const RegionalSettings& rs) {
 }
 
 std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs) {
-    text = trim(text);
+    text = trimBlanks(text);
     const std::string_view sep =
         rs.dateSeparator.empty() ? std::string_view("/") : std::string_view(rs.dateSeparator);
     std::string_view parts[3];
@@ -189,7 +183,7 @@ std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings
 }
 
 std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs) {
-    text = trim(text);
+    text = trimBlanks(text);
     const std::string_view sep =
         rs.timeSeparator.empty() ? std::string_view(":") : std::string_view(rs.timeSeparator);
     std::string_view parts[3];
@@ -222,7 +216,7 @@ std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings
 }
 
 std::optional<DateTime> parseDateTime(std::string_view text, const RegionalSettings& rs) {
-    text = trim(text);
+    text = trimBlanks(text);
     const auto blank = text.find(' ');
     const auto d = parseShortDate(text.substr(0, blank), rs);
     if (!d) return std::nullopt;
@@ -233,7 +227,7 @@ std::optional<DateTime> parseDateTime(std::string_view text, const RegionalSetti
 }
 
 std::optional<DateTime> parseIsoDateTime(std::string_view text) {
-    text = trim(text);
+    text = trimBlanks(text);
     if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
     const auto y = digits(text.substr(0, 4), 4, 4);
     const auto mo = digits(text.substr(5, 2), 2, 2);

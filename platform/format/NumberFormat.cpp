@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/format/Text.h"
+
 namespace sorvane {
 
 namespace {
@@ -29,8 +31,8 @@ std::string roundedDigits(double v, int decimals) {
     std::string s = fixedDigits(v, decimals + guard);
     auto point = s.find('.');
     std::string_view tail = std::string_view(s).substr(point + 1 + decimals);
-    const bool nearTie = (tail[0] == '5' && allOf(tail.substr(1), '0')) ||
-                         (tail[0] == '4' && allOf(tail.substr(1), '9'));
+    const bool nearTie =
+        (tail[0] == '5' && allOf(tail.substr(1), '0')) || (tail[0] == '4' && allOf(tail.substr(1), '9'));
     if (nearTie) {
         s = fixedDigits(v, 1100);
         point = s.find('.');
@@ -55,13 +57,9 @@ std::string roundedDigits(double v, int decimals) {
     return digits;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -76,25 +74,30 @@ std::string formatPattern(std::string_view pattern, double value, const Regional
 
     const auto point = body.find('.');
     const std::string_view intPart = body.substr(0, point);
-    const std::string_view decPart = point == std::string_view::npos ? std::string_view{} : body.substr(point + 1);
+    const std::string_view decPart =
+        point == std::string_view::npos ? std::string_view{} : body.substr(point + 1);
     const bool grouping = intPart.find(',') != std::string_view::npos;
     int minInt = 0, minDec = 0, maxDec = 0;
     for (const char c : intPart)
         if (c == '0') ++minInt;
     for (const char c : decPart) {
-        if (c == '0') ++minDec, ++maxDec;
-        else if (c == '#') ++maxDec;
+        if (c == '0')
+            ++minDec, ++maxDec;
+        else if (c == '#')
+            ++maxDec;
     }
 
     if (std::isnan(value)) return std::string(prefix) + "NAN" + std::string(suffix);
-    if (std::isinf(value)) return std::string(value < 0 ? "-" : "") + std::string(prefix) + "INF" + std::string(suffix);
+    if (std::isinf(value))
+        return std::string(value < 0 ? "-" : "") + std::string(prefix) + "INF" + std::string(suffix);
 
     const std::string digits = roundedDigits(std::fabs(value), maxDec);
     std::string intDigits = digits.substr(0, digits.size() - static_cast<std::size_t>(maxDec));
     std::string decDigits = digits.substr(digits.size() - static_cast<std::size_t>(maxDec));
     const bool negative = std::signbit(value) && digits.find_first_not_of('0') != std::string::npos;
 
-    while (static_cast<int>(decDigits.size()) > minDec && decDigits.back() == '0') decDigits.pop_back();
+    while (static_cast<int>(decDigits.size()) > minDec && decDigits.back() == '0')
+        decDigits.pop_back();
     const auto nz = intDigits.find_first_not_of('0');
     intDigits = nz == std::string::npos ? std::string{} : intDigits.substr(nz);
     if (static_cast<int>(intDigits.size()) < minInt)
@@ -127,15 +130,18 @@ std::string formatFloat(double value, const RegionalSettings& rs) {
     const auto e = s.find('e');
     const std::string mantissa = s.substr(0, e);
     for (const char c : mantissa) {
-        if (c == '.') out += rs.decimalSeparator;
-        else out += c;
+        if (c == '.')
+            out += rs.decimalSeparator;
+        else
+            out += c;
     }
     if (e != std::string::npos) {
         std::string_view exp = std::string_view(s).substr(e + 1);
         out += 'E';
         if (exp.front() == '-') out += '-';
         if (exp.front() == '+' || exp.front() == '-') exp.remove_prefix(1);
-        while (exp.size() > 1 && exp.front() == '0') exp.remove_prefix(1);
+        while (exp.size() > 1 && exp.front() == '0')
+            exp.remove_prefix(1);
         out += exp;
     }
     return out;

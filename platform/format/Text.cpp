@@ -29,65 +29,66 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one
-// (overlong forms, surrogates and values above U+10FFFF are invalid).
-std::size_t validSequenceAt(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < len; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return len;
+// What a lead byte announces: the length of its sequence (1 for ASCII, 0 for a byte that
+// cannot lead one) and the range its second byte must lie in. The narrower ranges after
+// E0, ED, F0 and F4 exclude overlong forms, surrogates and values above U+10FFFF.
+struct LeadByte {
+    std::size_t length;
+    unsigned char secondMin, secondMax;
+};
+
+LeadByte leadByte(unsigned char c) {
+    if (c < 0x80) return {1, 0, 0};
+    if (c >= 0xC2 && c <= 0xDF) return {2, 0x80, 0xBF};
+    if (c == 0xE0) return {3, 0xA0, 0xBF};
+    if (c == 0xED) return {3, 0x80, 0x9F};
+    if (c >= 0xE1 && c <= 0xEF) return {3, 0x80, 0xBF};
+    if (c == 0xF0) return {4, 0x90, 0xBF};
+    if (c == 0xF4) return {4, 0x80, 0x8F};
+    if (c >= 0xF1 && c <= 0xF3) return {4, 0x80, 0xBF};
+    return {0, 0, 0};
+}
+
+bool inRange(unsigned char b, unsigned char lo, unsigned char hi) {
+    return b >= lo && b <= hi;
 }
 
 // Length of the longest prefix of an invalid sequence that could start a valid one
 // (the "maximal subpart"), at least 1: each such run becomes one U+FFFD.
 std::size_t invalidRunAt(std::string_view s, std::size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else
-        return 1;
+    const LeadByte lead = leadByte(static_cast<unsigned char>(s[i]));
+    if (lead.length < 2) return 1;
     std::size_t k = 1;
-    for (; k < len && i + k < s.size(); ++k) {
+    for (; k < lead.length && i + k < s.size(); ++k) {
         const auto n = static_cast<unsigned char>(s[i + k]);
-        const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-        if (n < l || n > h) break;
+        if (!(k == 1 ? inRange(n, lead.secondMin, lead.secondMax) : inRange(n, 0x80, 0xBF))) break;
     }
     return k;
 }
 
 } // namespace
 
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
+    const LeadByte lead = leadByte(static_cast<unsigned char>(s[i]));
+    if (lead.length <= 1) return lead.length;
+    if (i + lead.length > s.size()) return 0;
+    if (!inRange(static_cast<unsigned char>(s[i + 1]), lead.secondMin, lead.secondMax)) return 0;
+    for (std::size_t k = 2; k < lead.length; ++k)
+        if (!inRange(static_cast<unsigned char>(s[i + k]), 0x80, 0xBF)) return 0;
+    return lead.length;
+}
+
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = validSequenceAt(bytes, i);
+        const std::size_t n = utf8SequenceLength(bytes, i);
         if (n == 0) return false;
         i += n;
     }
@@ -99,7 +100,7 @@ std::string toValidUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 16);
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = validSequenceAt(bytes, i);
+        const std::size_t n = utf8SequenceLength(bytes, i);
         if (n > 0) {
             out.append(bytes.substr(i, n));
             i += n;

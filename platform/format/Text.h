@@ -1,9 +1,13 @@
 #pragma once
 // Text helpers for UTF-8 strings.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace sorvane {
+
+// The text without its leading and trailing spaces and tabs.
+std::string_view trimBlanks(std::string_view s);
 
 // Case conversion of the ASCII letters A-Z / a-z only; accented letters keep their case.
 std::string asciiLower(std::string_view s);
@@ -13,6 +17,10 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Replaces every invalid UTF-8 sequence by U+FFFD; valid text is returned unchanged.
 std::string toValidUtf8(std::string_view bytes);
 bool isValidUtf8(std::string_view bytes);
+// Length of the valid UTF-8 sequence that starts at s[i] (1 for ASCII), or 0 when the bytes
+// there are not one: a byte that cannot lead, a truncated sequence, an overlong form, a
+// surrogate or a value above U+10FFFF.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
 // Windows-1252 bytes to UTF-8 (for host files written by Windows programs).
 std::string windows1252ToUtf8(std::string_view bytes);
 // Number of Unicode code points, and the first n code points, of valid UTF-8.

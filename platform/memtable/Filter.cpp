@@ -391,6 +391,18 @@ private:
 
 } // namespace
 
+std::string filterStringLiteral(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (const char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    out += '\'';
+    return out;
+}
+
 std::unique_ptr<FilterNode> parseFilter(std::string_view expression, const std::vector<TFieldDef>& defs,
                                         const RegionalSettings& rs) {
     return Parser(expression, defs, rs).parse();

@@ -46,6 +46,10 @@ struct FilterNode {
     LikePattern like;
 };
 
+// A text as a string literal of a filter expression: in single quotes, each quote inside
+// doubled (O'HARA -> 'O''HARA').
+std::string filterStringLiteral(std::string_view text);
+
 // Null for an empty (blank) expression. Throws EFilterError with a Portuguese message.
 std::unique_ptr<FilterNode> parseFilter(std::string_view expression, const std::vector<TFieldDef>& defs,
                                         const RegionalSettings& rs);

@@ -28,6 +28,7 @@
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
+#include "platform/memtable/Filter.h"
 #include "platform/ui/SystemSettings.h"
 #include "report/Exports.h"
 #include "report/PrintCommand.h"
@@ -86,11 +87,8 @@ public:
         view_.Params().ParamByName("route").setAsString("balancete/:data");
         view_.Params().ParamByName("data").setAsString(formatRouteDate(date));
         view_.Reload();
-        std::string quoted;
-        for (char c : storeCode)
-            quoted += c == '\'' ? std::string("''") : std::string(1, c);
         view_.setFiltered(false);
-        view_.setFilter("cd = '" + quoted + "'");
+        view_.setFilter("cd = " + memtable::filterStringLiteral(storeCode));
         view_.setFiltered(true);
         return currentBalanceValues(view_);
     }

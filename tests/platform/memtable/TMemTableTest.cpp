@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/format/RegionalSettings.h"
+#include "platform/memtable/Filter.h"
 #include "platform/memtable/TMemTable.h"
 
 using namespace sorvane;
@@ -162,6 +163,23 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"(Valor > 1) and", "condição incompleta"},
         RejectedCase{"and (Valor > 1)", "nome de uma coluna"}, RejectedCase{"(Valor # 1)", "'#'"},
         RejectedCase{"(Valor)", "falta o operador"}, RejectedCase{"(Nome not = 'A')", "depois de 'not'"}));
+
+TEST_F(MemTableTest, StringLiteralsFindExactlyTheTextTheyQuote) {
+    EXPECT_EQ(memtable::filterStringLiteral("O'HARA"), "'O''HARA'");
+    EXPECT_EQ(memtable::filterStringLiteral(""), "''");
+    // Texts that would end the literal early or add a condition if their quotes were not
+    // doubled: each finds its own row only.
+    const std::vector<std::string> texts{"'", "''", "x' or Nome <> '", "O''HARA"};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        add({std::to_string(10 + i), texts[i], "", "", "", "", "", ""});
+    table->setFiltered(true);
+    table->setFilter("Nome = " + memtable::filterStringLiteral("O'HARA"));
+    EXPECT_EQ(visibleIds(), (Ids{2}));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        table->setFilter("Nome = " + memtable::filterStringLiteral(texts[i]));
+        EXPECT_EQ(visibleIds(), (Ids{static_cast<int>(10 + i)})) << texts[i];
+    }
+}
 
 TEST_F(MemTableTest, FilterSwitchAndExpressionAreIndependent) {
     table->setFilter("(Valor>100)");
