@@ -18,6 +18,7 @@ void TVelmoraConnection::setConnected(bool Value) {
     auto layer = TDB::Create(FURL, FAuthUser, FAuthPassword, FRealm);
     layer->setSecurityServiceURL(FSecurityServiceURL);
     layer->setCAFile(FCAFile);
+    layer->setFixedTimeOut(FFixedTimeOut);
     FDBLayer = std::move(layer);
     if (OnNewLayer) OnNewLayer(*FDBLayer);
     try {

@@ -4,6 +4,7 @@
 // runs the connect step: a new request layer and a probe of the route "/".
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client/Velmora.DB.h"
@@ -35,6 +36,11 @@ public:
     const std::string& CAFile() const { return FCAFile; }
     void setCAFile(std::string Value) { FCAFile = std::move(Value); }
 
+    // A time-out for every request of every request layer (see TDB::FixedTimeOut); unset:
+    // the layers' own.
+    const std::optional<int>& FixedTimeOut() const { return FFixedTimeOut; }
+    void setFixedTimeOut(std::optional<int> Value) { FFixedTimeOut = Value; }
+
     bool Connected() const { return FConnected; }
     // The connect step. False only clears Connected and Message (nothing is sent, the layer
     // stays). True: a new request layer from the settings above, then a GET of "/";
@@ -62,6 +68,7 @@ private:
     std::string FMessage;
     std::string FSecurityServiceURL;
     std::string FCAFile;
+    std::optional<int> FFixedTimeOut;
 };
 
 } // namespace sorvane

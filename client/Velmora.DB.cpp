@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 
+#include "client/FailureReason.h"
 #include "client/Velmora.Settings.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/format/NumberFormat.h"
@@ -143,12 +144,17 @@ std::optional<std::shared_ptr<std::string>> TDB::Send(http::Method Method, std::
         {"Content-Type", "application/json"},
         {"Content-Encoding", "utf-8"}};
     request.body = std::move(Body);
-    request.connectTimeoutMs = FTimeOut;
-    request.readTimeoutMs = FTimeOut;
+    request.connectTimeoutMs = TimeOut();
+    request.readTimeoutMs = TimeOut();
     request.caFile = FCAFile;
     request.onProgress = OnProgress;
     auto answer = http::perform(request);
+    FLastStatus = answer.status;
     if (!answer.ok()) {
+        // A refused status still carries the service's envelope, whose message says why.
+        FLastError = answer.failure == http::Failure::Status
+                         ? answerFailureReason(answer.status, json::parse(answer.body))
+                         : answer.message;
         ReportError(failureClass(answer.failure), answer.message);
         return std::nullopt;
     }
@@ -186,15 +192,20 @@ TJSONValue TDB::ParseResponse(std::string Text) {
 TJSONValue TDB::RequestChecked(http::Method Method, std::string_view Route, std::optional<std::string> Body,
                                bool& Failed) {
     Failed = true;
+    FLastStatus = 0;
+    FLastError.clear();
     auto text = Send(Method, Route, std::move(Body));
     if (!text) return std::nullopt;
     try {
         auto result = ParseResponse(std::move(**text));
         Failed = false;
+        FLastError = answerFailureReason(FLastStatus, result);
         return result;
     } catch (const EVelmoraEnvelopeError& e) {
+        FLastError = envelopeFailureReason(FLastStatus, e.what());
         ReportError("EVelmoraEnvelopeError", e.what());
     } catch (const std::exception& e) {
+        FLastError = envelopeFailureReason(FLastStatus, e.what());
         ReportError("Exception", e.what());
     }
     return std::nullopt;

@@ -70,8 +70,14 @@ public:
     void setURLBase(std::string Value) { FURLBase = std::move(Value); }
     // Raw text of the last answer that reached the envelope check (kept before parsing).
     const std::string& LastMessage() const;
-    int TimeOut() const { return FTimeOut; }
+    // The time-out of each request in milliseconds: the fixed one when set, else the
+    // layer's own (15000, raised by a view's first load).
+    int TimeOut() const { return FFixedTimeOut.value_or(FTimeOut); }
     void setTimeOut(int Value) { FTimeOut = Value; }
+    // A time-out chosen for every request of the layer (an administrator's --timeout): while
+    // set, nothing else (a view's long time-out) replaces it.
+    const std::optional<int>& FixedTimeOut() const { return FFixedTimeOut; }
+    void setFixedTimeOut(std::optional<int> Value) { FFixedTimeOut = Value; }
     int DataLimit() const { return FDataLimit; }
     void setDataLimit(int Value) { FDataLimit = Value; }
     int DataCount() const { return FDataCount; }
@@ -83,6 +89,12 @@ public:
     // Extra certificate authority (PEM file) trusted besides the system store.
     const std::string& CAFile() const { return FCAFile; }
     void setCAFile(std::string Value) { FCAFile = std::move(Value); }
+    // The outcome of the last request, for the user: its answer's HTTP status (0 when none
+    // arrived), and why it did not end in a success, in Portuguese (the transport's cause, the
+    // credentials refused, a service error with its status, an answer that is not the
+    // service's); empty after an answer whose "success" is true. Never holds a secret.
+    long LastStatus() const { return FLastStatus; }
+    const std::string& LastError() const { return FLastError; }
     // Called while a request runs (see http::Request::onProgress); empty: the process hook.
     std::function<void()> OnProgress;
 
@@ -162,6 +174,9 @@ private:
     std::string FURLBase;
     std::shared_ptr<std::string> FLastMessage;
     int FTimeOut = 15000;
+    std::optional<int> FFixedTimeOut;
+    long FLastStatus = 0;
+    std::string FLastError;
     // Digest authenticator state.
     std::string FAuthUser;
     std::string FAuthPassword;

@@ -380,3 +380,68 @@ TEST(RequestLayer, IsEmptyJSON) {
     EXPECT_FALSE(TDB::IsEmptyJSON(json::parse(R"({"a":null})")));
     EXPECT_FALSE(TDB::IsEmptyJSON(json::parse("null")));
 }
+
+TEST(RequestLayer, LastErrorSaysWhyAnAnswerIsNoSuccess) {
+    TestServer server;
+    const struct {
+        const char* route;
+        CannedAnswer answer;
+        long status;
+        const char* reason; // empty: a success
+    } cases[] = {
+        {"ok", {200, envelope()}, 200, ""},
+        {"credenciais",
+         {401, R"({"success":false,"status":401,"message":"Credenciais inv\u00e1lidas"})"},
+         401,
+         "O serviço recusou as credenciais (status 401): Credenciais inválidas"},
+        {"proibido", {403, ""}, 403, "O serviço recusou as credenciais (status 403)"},
+        {"erro",
+         {500, R"({"success":false,"status":500,"message":"banco indispon\u00edvel\nlinha 2"})"},
+         500,
+         "O serviço respondeu com erro (status 500): banco indisponível linha 2"},
+        {"erro-texto",
+         {503, "<html>Service Unavailable</html>", "text/html"},
+         503,
+         "O serviço respondeu com erro (status 503); a resposta não é do serviço de dados"},
+        {"recusado",
+         {200, R"({"success":false,"message":"loja fechada"})"},
+         200,
+         "O serviço recusou o pedido: loja fechada"},
+        {"recusado-mudo", {200, R"({"success":false})"}, 200, "O serviço recusou o pedido."},
+        {"vazio", {200, "{}"}, 200, "O serviço respondeu sem dados (resposta vazia)."},
+        {"branco", {200, " \r\n"}, 200, "O serviço respondeu sem dados (resposta vazia)."},
+        {"html",
+         {200, "<html>portal da rede</html>", "text/html"},
+         200,
+         "Resposta inválida: a resposta não é do serviço de dados"},
+        {"lista", {200, "[1,2]"}, 200, "A resposta do serviço não é um objeto JSON."},
+        {"sem-status", {200, R"({"success":true})"}, 200, "\"status\" ausente ou não inteiro"},
+        {"bule", {418, R"({"success":true})"}, 418, "O serviço recusou o pedido (status 418)."},
+    };
+    for (const auto& c : cases)
+        server.answer(targetOf(c.route), c.answer);
+    auto db = layerFor(server);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        db->Get(c.route, true);
+        EXPECT_EQ(db->LastStatus(), c.status);
+        if (*c.reason == 0)
+            EXPECT_EQ(db->LastError(), "");
+        else
+            EXPECT_NE(db->LastError().find(c.reason), std::string::npos) << db->LastError();
+        EXPECT_EQ(db->LastError().find(kPassword), std::string::npos);
+    }
+
+    // Other verbs fail on a refused status; the envelope's message still says why.
+    bool result = true;
+    db->Delete("credenciais", result);
+    EXPECT_EQ(db->LastError(), "O serviço recusou as credenciais (status 401): Credenciais inválidas");
+    // A transport failure leaves no status and says its cause; the next success clears it.
+    db->setURLBase("https://127.0.0.1:1");
+    db->Get("ok", true);
+    EXPECT_EQ(db->LastStatus(), 0);
+    EXPECT_NE(db->LastError().find("conectar"), std::string::npos) << db->LastError();
+    db->setURLBase(server.origin() + kBasePath);
+    db->Get("ok", true);
+    EXPECT_EQ(db->LastError(), "");
+}

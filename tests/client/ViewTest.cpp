@@ -168,6 +168,21 @@ TEST_F(ViewTest, LoadingRaisesTheRequestLayersTimeOutForGood) {
     EXPECT_EQ(connection.FDB()->TimeOut(), 600000);
 }
 
+TEST_F(ViewTest, AFixedTimeOutHoldsForTheProbeAndEveryLoad) {
+    server.answer(kBase + "/lento", {200, envelope("{}"), "application/json", {}, seconds(30)});
+    connection.setFixedTimeOut(400);
+    connection.setConnected(true);
+    ASSERT_NE(connection.FDB(), nullptr);
+    EXPECT_EQ(connection.FDB()->TimeOut(), 400);
+    loadRows("[]");
+    EXPECT_EQ(connection.FDB()->TimeOut(), 400);
+    // A stalled answer ends at the fixed time-out, not at the long one of a loaded view.
+    view.Params().ParamByName("route").setAsString("lento");
+    view.Reload();
+    EXPECT_NE(connection.FDB()->LastError().find("400 ms"), std::string::npos)
+        << connection.FDB()->LastError();
+}
+
 struct RouteCase {
     const char* name;
     const char* route;
