@@ -80,23 +80,38 @@ TEST(VelmoraTool, ProbeAndGet) {
     EXPECT_EQ(got.out, R"({"success":true,"status":200,"count":1,"data":{"l":[{"cd":"ALVEDO","v":"1,5"}]}})"
                        "\n");
 
+    server.answer(targetOf("credenciais"),
+                  {401, R"({"success":false,"status":401,"message":"Credenciais inv\u00e1lidas"})"});
+    server.answer(targetOf("quebrado"), {500, R"({"success":false,"status":500,"message":"falhou"})"});
     const struct {
         const char* route;
         const char* reason;
-    } failures[] = {{"recusado", "success false"}, {"vazio", "empty answer"},
-                    {"texto", "no answer"},        {"apagado", "Resposta do serviço inválida"},
-                    {"naoexiste", "empty answer"}, {"bule", "status 418"}};
+    } failures[] = {
+        {"recusado", "O serviço recusou o pedido: não"},
+        {"vazio", "O serviço respondeu sem dados (resposta vazia)."},
+        {"texto", "a resposta não é do serviço de dados"},
+        {"apagado", "Resposta do serviço inválida"},
+        {"naoexiste", "O serviço recusou o pedido (status 404)"},
+        {"bule", "(status 418)"},
+        {"credenciais", "O serviço recusou as credenciais (status 401): Credenciais inválidas"},
+        {"quebrado", "O serviço respondeu com erro (status 500): falhou"},
+    };
     for (const auto& f : failures) {
         auto r = velmora(common + "get " + f.route, dir);
         EXPECT_EQ(r.status, 1) << f.route;
         EXPECT_NE(r.err.find(f.reason), std::string::npos) << f.route << ": " << r.err << r.out;
     }
 
-    // A probe that does not connect says why and fails.
-    server.answer(std::string(kBasePath) + "//", {200, R"({"success":false})"});
+    // A probe that does not connect says where and why, and fails.
+    server.answer(std::string(kBasePath) + "//",
+                  {401, R"({"success":false,"status":401,"message":"Credenciais inv\u00e1lidas"})"});
     auto refused = velmora(common + "probe", dir);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("success false"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Não foi possível conectar ao serviço de dados em " + server.origin() +
+                               kBasePath +
+                               ": O serviço recusou as credenciais (status 401): Credenciais inválidas"),
+              std::string::npos)
+        << refused.err;
 
     TestServer stranger(TestServer::Options{.tls = true, .ownAuthority = true});
     auto untrusted = velmora("--url " + quote(stranger.origin() + kBasePath) + " --ca-file " +
@@ -104,7 +119,58 @@ TEST(VelmoraTool, ProbeAndGet) {
                              dir);
     EXPECT_EQ(untrusted.status, 1);
     EXPECT_NE(untrusted.err.find("certificado"), std::string::npos) << untrusted.err;
+}
 
-    EXPECT_EQ(velmora("frobnicate", dir).status, 2);
-    EXPECT_EQ(velmora("get", dir).status, 2);
+TEST(VelmoraTool, AddressesAndOptions) {
+    TestServer server;
+    TempDir dir;
+    const auto passwordFile = dir.path() / "senha";
+    std::ofstream(passwordFile) << kPassword << "\n";
+    server.answer(std::string(kBasePath) + "//",
+                  {200, R"({"success":true,"status":200,"count":0,"message":"v2"})"});
+    const std::string credentials = " --user " + std::string(kUser) + " --password-file " +
+                                    quote(passwordFile.string()) + " --ca-file " +
+                                    quote(server.caFile().string()) + " ";
+    const std::string port = std::to_string(server.port());
+
+    // Every way of naming the service reaches the same base path.
+    for (const std::string& url :
+         {server.origin() + kBasePath, server.origin() + kBasePath + "/", "localhost:" + port,
+          "localhost:" + port + kBasePath, "HTTPS://localhost:" + port + kBasePath}) {
+        server.clearRequests();
+        auto r = velmora("--url " + quote(url) + credentials + "probe", dir);
+        EXPECT_EQ(r.status, 0) << url << ": " << r.err;
+        ASSERT_EQ(server.requestCount(), 1u) << url;
+        EXPECT_EQ(server.lastRequest().target, std::string(kBasePath) + "//") << url;
+    }
+
+    // Wrong options are refused with exit status 2, a Portuguese reason and nothing sent.
+    server.clearRequests();
+    const struct {
+        std::string args;
+        std::string says;
+    } refusals[] = {
+        {"--url " + quote("http://localhost:" + port + kBasePath) + credentials + "probe",
+         "precisa começar com https://"},
+        {"--url " + quote("ftp://localhost/") + credentials + "probe", "precisa começar com https://"},
+        {"--url ''" + credentials + "probe", "precisa de um endereço"},
+        {"--url", "Falta o valor de --url."},
+        {credentials + "--timeout 0 probe", "Tempo limite inválido: \"0\""},
+        {credentials + "--timeout=dez probe", "Tempo limite inválido: \"dez\""},
+        {credentials + "--bogus probe", "Opção desconhecida: --bogus."},
+        {credentials + "frobnicate", "Comando inválido: \"frobnicate\""},
+        {credentials + "get", "Comando inválido: \"get\""},
+        {credentials, "Falta o comando"},
+        {"--password-file " + quote((dir.path() / "nada").string()) + " probe",
+         "arquivo de senha \"" + (dir.path() / "nada").string() + "\": o arquivo não existe"},
+        {"--ca-file " + quote((dir.path() / "nada.pem").string()) + " probe", "O arquivo de certificado"},
+    };
+    for (const auto& c : refusals) {
+        auto r = velmora(c.args, dir);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find("Use --help"), std::string::npos) << c.args;
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(velmora("--help", dir).status, 0);
 }

@@ -14,6 +14,7 @@
 
 #include "ReportTestSupport.h"
 #include "tests/support/ServiceProcess.h"
+#include "tests/support/TestServer.h"
 
 using namespace sorvane::report::testing;
 
@@ -44,9 +45,12 @@ struct ToolRun {
 };
 
 // Runs the tool under Brazilian settings, or with no locale at all as under cron.
-ToolRun runTool(const QStringList& args, bool withLocale = true) {
+ToolRun runTool(const QStringList& args, bool withLocale = true,
+                const QList<std::pair<QString, QString>>& settings = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : settings)
+        env.insert(name, value);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString& name : env.keys())
         if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith("LC_"))
@@ -135,8 +139,10 @@ TEST(SorvaneReportTool, WrongOptionsAreRefusedWithAMessage) {
         {with("--format", "doc"), "Formato desconhecido"},
         {with("--output", QString()), "Falta a opção --output"},
         {base + QStringList{"--timeout", "zero"}, "Tempo limite inválido"},
-        {base + QStringList{"--bogus"}, "Opção inválida"},
+        {base + QStringList{"--bogus"}, "Opção desconhecida: --bogus."},
         {base + QStringList{"--password-file", dir.filePath("none")}, "arquivo de senha"},
+        {base + QStringList{"--url", "http://127.0.0.1:1/velmora/v2/ovedra"}, "precisa começar com https://"},
+        {base + QStringList{"--store"}, "Falta o valor de --store."},
     };
     for (const auto& [args, says] : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -147,33 +153,90 @@ TEST(SorvaneReportTool, WrongOptionsAreRefusedWithAMessage) {
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
-TEST(SorvaneReportTool, UnreachableOrFailingServiceWritesNothing) {
+TEST(SorvaneReportTool, EachFailureSaysItsCauseAndWritesNothing) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
-    const int port = freePort();
-    const ToolRun down =
-        runTool({"--store", "corvelo", "--date", "2019-09-19", "--format", "pdf", "--output", out, "--url",
-                 QStringLiteral("https://127.0.0.1:%1/velmora/v2/ovedra").arg(port), "--user", "x",
-                 "--timeout", "3000"});
-    EXPECT_EQ(down.status, 1);
-    EXPECT_TRUE(down.err.contains(QStringLiteral("Não foi possível conectar"))) << down.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(out));
+    const QStringList report{"--store",  "corvelo", "--date",   "2019-09-19",
+                             "--format", "pdf",     "--output", out};
 
-    sorvane::test::ServiceOptions options;
-    options.extraArgs = {"--fault-status", "balancete/2019-9-19=500"};
-    sorvane::test::ServiceProcess failing(options);
-    const ToolRun fault = runTool(
-        QStringList{"--store", "corvelo", "--date", "2019-09-19", "--format", "pdf", "--output", out} +
-        connectionArgs(failing));
-    EXPECT_EQ(fault.status, 1);
-    EXPECT_FALSE(fault.err.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(out));
+    sorvane::test::ServiceOptions faults;
+    faults.extraArgs = {"--fault-status", "balancete/2019-9-19=500"};
+    sorvane::test::ServiceProcess failing(faults);
+    sorvane::test::ServiceProcess service;
+    const QString wrongPassword = dir.filePath(QStringLiteral("senha-errada"));
+    {
+        QFile f(wrongPassword);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nao-e-esta\n");
+    }
+    QStringList wrongCredentials = connectionArgs(service);
+    wrongCredentials[wrongCredentials.indexOf("--password-file") + 1] = wrongPassword;
+    QStringList untrusted = connectionArgs(service);
+    untrusted.remove(untrusted.indexOf("--ca-file"), 2);
+
+    // A server that answers the probe at once and stalls on the balance, or on everything.
+    sorvane::test::TestServer stalling;
+    stalling.answer("/velmora/v2/ovedra//",
+                    {200, R"({"success":true,"status":200,"count":0,"message":"ok"})"});
+    stalling.answerOthers({200, "{}", "application/json", {}, std::chrono::seconds(60)});
+    sorvane::test::TestServer stalled;
+    stalled.answerOthers({200, "{}", "application/json", {}, std::chrono::seconds(60)});
+    const auto via = [](const sorvane::test::TestServer& s) {
+        return QStringList{"--url",     QString::fromStdString(s.origin()) + "/velmora/v2/ovedra",
+                           "--ca-file", QString::fromStdString(s.caFile().string()),
+                           "--user",    "x",
+                           "--timeout", "1500"};
+    };
+
+    const struct {
+        const char* name;
+        QStringList connection;
+        const char* says;
+    } cases[] = {
+        {"nobody listens",
+         {"--url", QStringLiteral("https://127.0.0.1:%1/velmora/v2/ovedra").arg(freePort()), "--user", "x"},
+         "Não foi possível conectar ao serviço de dados em https://127.0.0.1:"},
+        {"service error", connectionArgs(failing), "O serviço respondeu com erro (status 500)"},
+        {"wrong password", wrongCredentials, "O serviço recusou as credenciais (status 401)"},
+        {"untrusted certificate", untrusted, "certificado"},
+        // The time-out given holds for the probe and for the balance load alike.
+        {"balance stalls", via(stalling), "1500 ms"},
+        {"probe stalls", via(stalled), "1500 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runTool(report + c.connection);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QString::fromStdString(service.password())));
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
 
     // An export that cannot be written also fails.
-    sorvane::test::ServiceProcess service;
     const ToolRun badPath = runTool(QStringList{"--store", "corvelo", "--date", "2019-09-19", "--format",
                                                 "html", "--output", dir.filePath("missing/x.html")} +
                                     connectionArgs(service));
     EXPECT_EQ(badPath.status, 1);
     EXPECT_TRUE(badPath.err.contains(QStringLiteral("não existe"))) << badPath.err.toStdString();
+}
+
+TEST(SorvaneReportTool, WithoutUrlItUsesTheAddressThePluginComposes) {
+    sorvane::test::ServiceProcess service;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("KVX.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nURLBase=https://127.0.0.1/kvx\nStoreDefault=corvelo\n");
+    }
+    const QString pdf = dir.filePath(QStringLiteral("kvx.pdf"));
+    const ToolRun run =
+        runTool({"--store", "corvelo", "--date", "2019-09-19", "--format", "pdf", "--output", pdf}, true,
+                {{"SORVANE_KVX_INI", ini},
+                 {"SORVANE_SERVICE_PORT", QString::number(service.port())},
+                 {"SORVANE_CA_FILE", QString::fromStdString(service.caFile().string())},
+                 {"SORVANE_AUTH_USER", QString::fromStdString(service.user())},
+                 {"SORVANE_AUTH_PASSWORD_FILE", QString::fromStdString(service.passwordFile().string())}});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
 }

@@ -4,27 +4,21 @@
 // page through the same print command code.
 //
 //   sorvane-report --store KEY --date YYYY-MM-DD [--compare YYYY-MM-DD]
-//                  --format pdf|jpeg|xlsx|html|xml --output FILE
-//                  [--url URL] [--user NAME] [--password-file FILE] [--ca-file FILE]
-//                  [--timeout MS]
+//                  --format pdf|jpeg|xlsx|html|xml --output FILE [connection options]
 //
 // Exit status: 0 when the file was written, 1 when the service or the export failed,
 // 2 for wrong options.
-#include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/Velmora.Connection.h"
-#include "client/Velmora.Settings.h"
 #include "client/Velmora.View.h"
 #include "dashboard/BalanceRecord.h"
 #include "dashboard/PanelFigures.h"
-#include "platform/crypto/SecretFile.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
@@ -33,25 +27,20 @@
 #include "report/Exports.h"
 #include "report/PrintCommand.h"
 #include "shell/StoreTable.h"
+#include "tools/common/CommandLine.h"
+#include "tools/common/ConnectionOptions.h"
 
 using namespace sorvane;
 
 namespace {
 
-constexpr int kWritten = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-struct Failure {
-    int status;
-    QString message;
-};
+using tools::kExitOk;
 
 [[noreturn]] void usage(const QString& message) {
-    throw Failure{kUsage, message};
+    throw tools::UsageError(message.toStdString());
 }
 [[noreturn]] void failed(const QString& message) {
-    throw Failure{kFailed, message};
+    throw tools::ToolFailure(message.toStdString());
 }
 
 Date parseIsoDate(const QString& text, const char* option) {
@@ -101,121 +90,78 @@ QColor colourOf(Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
 
-int runReport(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Gera o balancete de uma loja em arquivo, sem janela."));
-    parser.addHelpOption();
-    const QCommandLineOption store(QStringLiteral("store"), QStringLiteral("Chave da loja (ex.: corvelo)."),
-                                   QStringLiteral("KEY"));
-    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Data do cálculo, AAAA-MM-DD."),
-                                  QStringLiteral("DATE"));
-    const QCommandLineOption compare(
-        QStringLiteral("compare"), QStringLiteral("Data de comparação, AAAA-MM-DD (balancete comparativo)."),
-        QStringLiteral("DATE"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("pdf, jpeg, xlsx, html ou xml."),
-                                    QStringLiteral("FORMAT"));
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Arquivo a gravar."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption url(QStringLiteral("url"), QStringLiteral("Endereço do serviço de dados."),
-                                 QStringLiteral("URL"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do serviço."),
-                                  QStringLiteral("NAME"));
-    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
-                                          QStringLiteral("Arquivo cuja primeira linha é a senha."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption caFile(QStringLiteral("ca-file"),
-                                    QStringLiteral("Autoridade certificadora adicional (PEM)."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Tempo limite de cada requisição, em milissegundos."),
-                                     QStringLiteral("MS"));
-    parser.addOptions({store, date, compare, format, output, url, user, passwordFile, caFile, timeout});
-    if (!parser.parse(arguments)) usage(QStringLiteral("Opção inválida: %1").arg(parser.errorText()));
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
-        return kWritten;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        usage(QStringLiteral("Argumento inesperado: \"%1\".").arg(parser.positionalArguments().constFirst()));
-    for (const QCommandLineOption* required : {&store, &date, &format, &output})
-        if (!parser.isSet(*required))
-            usage(QStringLiteral("Falta a opção --%1.").arg(required->names().constFirst()));
+constexpr tools::OptionSpec kReportOptions[] = {
+    {"store", "LOJA", "chave da loja (ex.: corvelo)"},
+    {"date", "DATA", "data do cálculo, AAAA-MM-DD"},
+    {"compare", "DATA", "data de comparação, AAAA-MM-DD (balancete comparativo)"},
+    {"format", "FORMATO", "pdf, jpeg, xlsx, html ou xml"},
+    {"output", "ARQUIVO", "arquivo a gravar"},
+};
 
-    const std::string key = asciiLower(parser.value(store).trimmed().toStdString());
+std::vector<tools::OptionSpec> reportOptionSpecs() {
+    std::vector<tools::OptionSpec> all(std::begin(kReportOptions), std::end(kReportOptions));
+    const auto connection = tools::connectionOptionSpecs();
+    all.insert(all.end(), connection.begin(), connection.end());
+    return all;
+}
+
+QString valueOf(const tools::Arguments& arguments, const char* name) {
+    return QString::fromStdString(arguments.value(name).value_or(std::string()));
+}
+
+int runReport(const std::vector<std::string>& args) {
+    const std::vector<tools::OptionSpec> options = reportOptionSpecs();
+    const tools::Arguments arguments = tools::parseArguments(args, options);
+    if (arguments.help) {
+        std::fputs(
+            ("uso: sorvane-report --store LOJA --date DATA --format FORMATO --output ARQUIVO [opções]\n"
+             "Gera o balancete de uma loja em arquivo, sem janela.\nopções:\n" +
+             tools::optionsHelp(options))
+                .c_str(),
+            stdout);
+        return kExitOk;
+    }
+    if (!arguments.words.empty())
+        usage(QStringLiteral("Argumento inesperado: \"%1\".")
+                  .arg(QString::fromStdString(arguments.words.front())));
+    for (const char* required : {"store", "date", "format", "output"})
+        if (!arguments.has(required))
+            usage(QStringLiteral("Falta a opção --%1.").arg(QLatin1String(required)));
+
+    const QString storeKey = valueOf(arguments, "store");
+    const std::string key = asciiLower(storeKey.trimmed().toStdString());
     const int position = storePositionOfKey(key);
     if (position < 0) {
         QStringList keys;
         for (const std::string& k : storeKeys())
             keys << QString::fromStdString(k);
-        usage(QStringLiteral("Loja desconhecida: \"%1\". Lojas: %2.")
-                  .arg(parser.value(store), keys.join(", ")));
+        usage(QStringLiteral("Loja desconhecida: \"%1\". Lojas: %2.").arg(storeKey, keys.join(", ")));
     }
-    const Date calculation = parseIsoDate(parser.value(date), "date");
-    const bool comparing = parser.isSet(compare);
-    const Date comparison = comparing ? parseIsoDate(parser.value(compare), "compare") : Date{};
-    const auto exportFormat = formatOf(parser.value(format));
+    const Date calculation = parseIsoDate(valueOf(arguments, "date"), "date");
+    const bool comparing = arguments.has("compare");
+    const Date comparison = comparing ? parseIsoDate(valueOf(arguments, "compare"), "compare") : Date{};
+    const auto exportFormat = formatOf(valueOf(arguments, "format"));
     if (!exportFormat)
         usage(QStringLiteral("Formato desconhecido: \"%1\" (pdf, jpeg, xlsx, html ou xml).")
-                  .arg(parser.value(format)));
-    const QString target = parser.value(output);
+                  .arg(valueOf(arguments, "format")));
+    const QString target = valueOf(arguments, "output");
     if (target.trimmed().isEmpty()) usage(QStringLiteral("A opção --output precisa de um nome de arquivo."));
-    std::optional<int> timeoutMs;
-    if (parser.isSet(timeout)) {
-        bool ok = false;
-        const int ms = parser.value(timeout).toInt(&ok);
-        if (!ok || ms <= 0)
-            usage(QStringLiteral("Tempo limite inválido: \"%1\".").arg(parser.value(timeout)));
-        timeoutMs = ms;
-    }
 
-    const ClientSettings& settings = clientSettings();
     TVelmoraConnection connection;
-    if (parser.isSet(url)) {
-        std::string u = parser.value(url).trimmed().toStdString();
-        if (u.find("://") == std::string::npos) u = composeServiceURL(u, settings.servicePort);
-        connection.setURL(u);
-    }
-    if (parser.isSet(user)) connection.setAuthUser(parser.value(user).toStdString());
-    if (parser.isSet(passwordFile)) {
-        try {
-            connection.setAuthPassword(
-                readSecretFile(std::filesystem::path(parser.value(passwordFile).toStdU16String())));
-        } catch (const SecretFileError& e) {
-            usage(QString::fromUtf8(e.what()));
-        }
-    } else if (!settings.problem.empty()) {
-        usage(QString::fromStdString(settings.problem));
-    }
-    if (parser.isSet(caFile)) {
-        if (!QFile::exists(parser.value(caFile)))
-            usage(QStringLiteral("O arquivo de certificado \"%1\" não existe.").arg(parser.value(caFile)));
-        connection.setCAFile(parser.value(caFile).toStdString());
-    }
-
-    connection.setConnected(true);
-    if (!connection.Connected() || !connection.FDB())
-        failed(QStringLiteral("Não foi possível conectar ao serviço de dados em %1.")
-                   .arg(QString::fromStdString(connection.URL())));
-    TDB& db = *connection.FDB();
-    std::string serviceError;
-    db.OnError = [&](TDB&, const std::string&, const std::string& message) {
-        if (serviceError.empty()) serviceError = message;
-    };
+    tools::configureConnection(connection, tools::connectionOptionsFrom(arguments));
+    tools::connectOrFail(connection);
 
     const std::string code = storeCodeAt(position);
-    // Each view sets its own (long) time-out on its first request; the option overrides it.
-    const auto withTimeout = [&](auto&& load) {
-        if (timeoutMs) db.setTimeOut(*timeoutMs);
-        return load();
+    // A load that did not end in a success stops the run with its cause.
+    const auto checked = [&](BalanceValues values) {
+        if (const TDB* layer = connection.FDB(); layer && !layer->LastError().empty())
+            failed(QString::fromStdString(layer->LastError()));
+        return values;
     };
     BalanceView calcView(connection);
-    const BalanceValues calc = withTimeout([&] { return calcView.load(calculation, code); });
+    const BalanceValues calc = checked(calcView.load(calculation, code));
     BalanceView compView(connection);
-    const BalanceValues comp =
-        comparing ? withTimeout([&] { return compView.load(comparison, code); }) : BalanceValues{};
-    if (!serviceError.empty())
-        failed(QStringLiteral("O serviço de dados respondeu com erro: %1")
-                   .arg(QString::fromStdString(serviceError)));
+    const BalanceValues comp = comparing ? checked(compView.load(comparison, code)) : BalanceValues{};
     if (!calc.present)
         failed(QStringLiteral("O serviço não tem balancete da loja %1 em %2.")
                    .arg(QString::fromStdString(code), QString::fromStdString(formatShortDate(calculation))));
@@ -240,7 +186,7 @@ int runReport(const QStringList& arguments) {
     } catch (const report::ExportError& e) {
         failed(QString::fromUtf8(e.what()));
     }
-    return kWritten;
+    return kExitOk;
 }
 
 } // namespace
@@ -256,14 +202,8 @@ int main(int argc, char** argv) {
     // then, the ones the data service writes its figures in.
     installRegionalSettings(QLocale::system().language() == QLocale::C ? RegionalSettings::brazilian()
                                                                        : ui::systemRegionalSettings());
-    try {
-        return runReport(QGuiApplication::arguments());
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "sorvane-report: %s\n", f.message.toLocal8Bit().constData());
-        if (f.status == kUsage) std::fputs("Use --help para ver as opções.\n", stderr);
-        return f.status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sorvane-report: %s\n", e.what());
-        return kFailed;
-    }
+    std::vector<std::string> args;
+    for (const QString& a : QGuiApplication::arguments().mid(1))
+        args.push_back(a.toStdString());
+    return tools::runTool("sorvane-report", [&] { return runReport(args); });
 }
