@@ -1,5 +1,7 @@
 #include "client/FailureReason.h"
 
+#include "platform/format/Text.h"
+
 namespace sorvane {
 
 namespace {
@@ -13,15 +15,9 @@ std::string serviceMessage(const std::optional<json::Value>& answer) {
     std::string text(message->getString());
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    constexpr std::size_t kLongest = 300;
-    if (text.size() > kLongest) {
-        std::size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut; // not inside a UTF-8 sequence
-        text = text.substr(0, cut) + "…";
-    }
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
+    constexpr std::size_t kLongest = 300; // characters
+    if (utf8Length(text) > kLongest) text = utf8Left(text, kLongest) + "…";
+    return std::string(trimBlanks(text));
 }
 
 std::string withMessage(std::string reason, const std::string& message) {

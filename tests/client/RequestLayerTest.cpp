@@ -383,11 +383,14 @@ TEST(RequestLayer, IsEmptyJSON) {
 
 TEST(RequestLayer, LastErrorSaysWhyAnAnswerIsNoSuccess) {
     TestServer server;
+    std::string longMessage;
+    for (int i = 0; i < 400; ++i)
+        longMessage += "\u00e9";
     const struct {
         const char* route;
         CannedAnswer answer;
         long status;
-        const char* reason; // empty: a success
+        std::string reason; // empty: a success
     } cases[] = {
         {"ok", {200, envelope()}, 200, ""},
         {"credenciais",
@@ -417,6 +420,17 @@ TEST(RequestLayer, LastErrorSaysWhyAnAnswerIsNoSuccess) {
         {"lista", {200, "[1,2]"}, 200, "A resposta do serviço não é um objeto JSON."},
         {"sem-status", {200, R"({"success":true})"}, 200, "\"status\" ausente ou não inteiro"},
         {"bule", {418, R"({"success":true})"}, 418, "O serviço recusou o pedido (status 418)."},
+        // A long message is cut at a character's end.
+        {"longo",
+         {500, R"({"success":false,"message":")" + longMessage + "\"}"},
+         500,
+         "(status 500): " +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 300; ++i)
+                     s += "\xC3\xA9";
+                 return s + "…";
+             }()},
     };
     for (const auto& c : cases)
         server.answer(targetOf(c.route), c.answer);
@@ -425,7 +439,7 @@ TEST(RequestLayer, LastErrorSaysWhyAnAnswerIsNoSuccess) {
         SCOPED_TRACE(c.route);
         db->Get(c.route, true);
         EXPECT_EQ(db->LastStatus(), c.status);
-        if (*c.reason == 0)
+        if (c.reason.empty())
             EXPECT_EQ(db->LastError(), "");
         else
             EXPECT_NE(db->LastError().find(c.reason), std::string::npos) << db->LastError();

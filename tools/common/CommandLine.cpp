@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/format/Text.h"
+
 namespace sorvane::tools {
 
 std::optional<std::string> Arguments::value(std::string_view name) const {
@@ -41,29 +43,19 @@ Arguments parseArguments(const std::vector<std::string>& args, std::span<const O
     return out;
 }
 
-namespace {
-
-// Columns a UTF-8 text takes on a terminal (one per character).
-std::size_t columns(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-} // namespace
-
 std::string optionsHelp(std::span<const OptionSpec> options) {
     std::vector<std::string> heads;
     std::size_t width = 0;
     for (const OptionSpec& o : options) {
         std::string head = "  --" + std::string(o.name);
         if (!o.valueName.empty()) head += " " + std::string(o.valueName);
-        width = std::max(width, columns(head));
+        width = std::max(width, utf8Length(head));
         heads.push_back(std::move(head));
     }
     std::string text;
     for (std::size_t i = 0; i < options.size(); ++i)
-        text +=
-            heads[i] + std::string(width - columns(heads[i]) + 3, ' ') + std::string(options[i].help) + "\n";
+        text += heads[i] + std::string(width - utf8Length(heads[i]) + 3, ' ') + std::string(options[i].help) +
+                "\n";
     return text;
 }
 

@@ -54,7 +54,7 @@ ConnectionOptions connectionOptionsFrom(const Arguments& arguments) {
 }
 
 std::string serviceAddressFor(std::string_view url, const ClientSettings& settings) {
-    const std::string text(url);
+    const std::string text(trimBlanks(url));
     if (text.empty()) throw UsageError("A opção --url precisa de um endereço.");
     if (text.find("://") != std::string::npos) return checkedHttps(text);
     // A host, or host:port: the address the plug-in composes for it. A path given without a
