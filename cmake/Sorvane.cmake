@@ -27,9 +27,11 @@ function(sorvane_library name)
 endfunction()
 
 set(SORVANE_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+# Shared test data beside the repository; a worktree elsewhere names it at configure time.
+set(SORVANE_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "Folder of the shared test data")
 set(SORVANE_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "SORVANE_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"
+  "SORVANE_SHARED_DIR=${SORVANE_SHARED_DIR}"
   "SORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "SORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
@@ -55,9 +57,11 @@ function(sorvane_test name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   # gtest_discover_tests hands only the first item of a list-valued ENVIRONMENT property to
   # CTest; running each test (and the discovery) through "cmake -E env" sets all of them.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${SORVANE_TEST_ENV}")
+  # SORVANE_TEST_LAUNCHER (the Windows build's Wine runner) comes after the environment.
+  set(launcher "${CMAKE_COMMAND}" -E env ${SORVANE_TEST_ENV} ${SORVANE_TEST_LAUNCHER})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST PROPERTIES ${SORVANE_TEST_PROPERTIES})
 endfunction()
 
 include(GoogleTest)

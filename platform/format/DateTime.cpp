@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <sys/time.h>
 
 #include "platform/format/Text.h"
 
@@ -14,11 +13,17 @@ using namespace std::chrono;
 namespace {
 
 std::tm localNow(long* micros = nullptr) {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
+    const auto instant = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(instant);
     std::tm tm{};
-    localtime_r(&tv.tv_sec, &tm);
-    if (micros) *micros = tv.tv_usec;
+#ifdef _WIN32
+    localtime_s(&tm, &secs);
+#else
+    localtime_r(&secs, &tm);
+#endif
+    if (micros)
+        *micros =
+            static_cast<long>(duration_cast<microseconds>(instant.time_since_epoch()).count() % 1000000);
     return tm;
 }
 

@@ -47,9 +47,8 @@ bool LikePattern::matches(std::string_view text) const {
     for (std::size_t i = first; i < last; ++i) {
         const std::string& part = parts_[i];
         if (part.size() > text.size()) return false;
-        const void* hit = memmem(text.data(), text.size(), part.data(), part.size());
-        if (!hit) return false;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        const std::size_t at = text.find(part);
+        if (at == std::string_view::npos) return false;
         text.remove_prefix(at + part.size());
     }
     return true;
