@@ -2,16 +2,14 @@
 // the opening of the dashboard inside a window of the host, and its refitting.
 #include <QApplication>
 #include <QPointer>
-#include <QSignalBlocker>
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 
-#include "dashboard/UPrincipal.h"
+#include "dashboard/qt/UPrincipal.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
-#include "platform/format/Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SystemSettings.h"
 #include "platform/win/HostString.h"
@@ -43,18 +41,8 @@ void openDashboard(const char16_t* caption, std::uintptr_t parentWindow, std::in
         form->callSetLibOpen(); // 3.
         const std::u16string_view title = win::hostStringView(caption);
         form->setWindowTitle(QString::fromUtf16(title.data(), qsizetype(title.size()))); // 4.
-        {
-            // The dates are set, not changed by the user: no refresh yet.
-            const QSignalBlocker b1(form->Dt1), b2(form->Dt2), b3(form->Dt2Check);
-            const Date day = today();
-            form->Dt1->setDate(toQDate(day));              // 5.
-            form->Dt2->setDate(toQDate(addDays(day, -1))); // 6. simple mode
-            form->Dt2Check->setChecked(false);
-        }
-        form->getConfig();                                                                         // 7.
-        form->eLojas->setItemIndex(form->storeIndexOf(asciiLower(pluginState().currentStoreKey))); // 8.
-        form->dataUpdate();                                                                        // 9.
-        form->show();                                                                              // 10.
+        form->open(today()); // dates, getConfig, store selection, first refresh
+        form->show();        // 10.
         form->raise();
     } catch (const std::exception& e) {
         ui::showInformation(form, QString::fromUtf8(e.what()));

@@ -1,14 +1,15 @@
-// bench-deps: dashboard test_support Qt6::Widgets
+// bench-deps: dashboard_qt test_support Qt6::Widgets
 // The dashboard panel: fillPanel on loaded records, the pure computation behind it, and a
 // full refresh in comparison mode against velmora-service on loopback (two requests, loads,
 // filters, fill).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include <memory>
 
-#include "dashboard/UPrincipal.h"
+#include "dashboard/qt/UPrincipal.h"
 #include "shell/StoreTable.h"
 #include "tests/support/ServiceProcess.h"
 
@@ -54,23 +55,25 @@ void BM_FillPanel(benchmark::State& state) {
     Window w;
     const bool comparing = state.range(0) != 0;
     if (state.range(1) == 0) w.host.hide();
-    loadRecords(w.form->rvBalancete, 0);
-    loadRecords(w.form->rvBalancete2, 7);
-    w.form->Dt2Check->blockSignals(true);
-    w.form->Dt2Check->setChecked(comparing);
-    w.form->Dt2Check->blockSignals(false);
-    w.form->eLojas->setItemIndex(3);
-    w.form->getFilter(w.form->rvBalancete);
-    w.form->getFilter(w.form->rvBalancete2);
+    DashboardModel& model = w.form->model();
+    loadRecords(model.rvBalancete(), 0);
+    loadRecords(model.rvBalancete2(), 7);
+    // The side bar and the model on a store, both views filtered to it.
+    const auto select = [&](int store) {
+        const DashboardInputs inputs{today(), addDays(today(), -1), comparing, store};
+        w.form->showInputs(inputs);
+        model.setInputs(inputs);
+        model.getFilter(model.rvBalancete());
+        model.getFilter(model.rvBalancete2());
+    };
+    select(3);
     const bool changing = state.range(2) != 0;
     int store = 3;
     for (auto _ : state) {
         if (changing) {
             state.PauseTiming();
             store = store == 3 ? 4 : 3;
-            w.form->eLojas->setItemIndex(store);
-            w.form->getFilter(w.form->rvBalancete);
-            w.form->getFilter(w.form->rvBalancete2);
+            select(store);
             state.ResumeTiming();
         }
         w.form->fillPanel();
@@ -95,18 +98,13 @@ BENCHMARK(BM_ComputePanelFigures)->Unit(benchmark::kMicrosecond);
 void BM_FullRefreshComparison(benchmark::State& state) {
     test::ServiceProcess svc;
     Window w;
-    w.form->Connection.setURL(svc.baseUrl());
-    w.form->Connection.setCAFile(svc.caFile().string());
-    w.form->Connection.setAuthUser(svc.user());
-    w.form->Connection.setAuthPassword(svc.password());
-    w.form->Connection.setConnected(true);
-    {
-        const QSignalBlocker b1(w.form->Dt1), b2(w.form->Dt2), b3(w.form->Dt2Check);
-        w.form->Dt1->setDate(QDate(2019, 9, 18));
-        w.form->Dt2->setDate(QDate(2019, 8, 31));
-        w.form->Dt2Check->setChecked(true);
-        w.form->eLojas->setItemIndex(3);
-    }
+    TVelmoraConnection& connection = w.form->model().Connection();
+    connection.setURL(svc.baseUrl());
+    connection.setCAFile(svc.caFile().string());
+    connection.setAuthUser(svc.user());
+    connection.setAuthPassword(svc.password());
+    connection.setConnected(true);
+    w.form->showInputs({std::chrono::year(2019) / 9 / 18, std::chrono::year(2019) / 8 / 31, true, 3});
     for (auto _ : state)
         w.form->dataUpdate();
     if (w.form->findChild<QLabel*>("Label3")->text() == "0,00")

@@ -19,8 +19,8 @@
 #include <ranges>
 
 #include "client/Velmora.DB.h"
-#include "dashboard/PanelTable.h"
-#include "dashboard/UPrincipal.h"
+#include "dashboard/model/PanelTable.h"
+#include "dashboard/qt/UPrincipal.h"
 #include "detail/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
@@ -110,15 +110,15 @@ protected:
         recorder = std::make_unique<ui::DialogRecorder>();
         dash = std::make_unique<TFormPrincipal>();
         // The connection from the test's service, whatever settings were read before.
-        dash->Connection.setURL(service->baseUrl());
-        dash->Connection.setAuthUser(service->user());
-        dash->Connection.setAuthPassword(service->password());
-        dash->Connection.setCAFile(service->caFile().string());
-        dash->Connection.setConnected(true);
-        ASSERT_TRUE(dash->Connection.Connected());
+        TVelmoraConnection& connection = dash->model().Connection();
+        connection.setURL(service->baseUrl());
+        connection.setAuthUser(service->user());
+        connection.setAuthPassword(service->password());
+        connection.setCAFile(service->caFile().string());
+        connection.setConnected(true);
+        ASSERT_TRUE(connection.Connected());
         dash->resize(1195, 690);
-        dash->Dt2Check->setChecked(false);
-        dash->Dt1->setDate(QDate(2019, 9, 18));
+        dash->showInputs({std::chrono::year(2019) / 9 / 18, std::chrono::year(2019) / 9 / 17, false, -1});
         dash->dataUpdate();
         selectStore("corvelo");
     }
@@ -129,9 +129,9 @@ protected:
     }
 
     void selectStore(const char* key) {
-        const int i = dash->storeIndexOf(key);
+        const int i = dash->model().storeIndexOf(key);
         ASSERT_GE(i, 0) << key;
-        dash->eLojas->item(i)->click();
+        dash->findChild<QRadioButton*>(QStringLiteral("eLojasItem%1").arg(i))->click();
     }
 
     // The service's answer to a route, fetched here.
@@ -249,8 +249,8 @@ TEST_F(DrillDownServiceTest, DetailTotalsMatchTheFiguresClicked) {
 }
 
 TEST_F(DrillDownServiceTest, ComparisonModeStartsTheDayAfterTheComparisonDate) {
-    dash->Dt2->setDate(QDate(2019, 8, 31));
-    dash->Dt2Check->setChecked(true);
+    dash->findChild<QDateEdit*>(QStringLiteral("Dt2"))->setDate(QDate(2019, 8, 31));
+    dash->findChild<QCheckBox*>(QStringLiteral("Dt2Check"))->setChecked(true);
     click("Label5", [&](TfrmLocalizarPedido& form) {
         EXPECT_EQ(lastDetailTarget(),
                   "/velmora/v2/ovedra/" + kDetailPrefix + "balajustes/corvelo/2019-9-1/2019-9-18");
@@ -303,7 +303,7 @@ TEST_F(DrillDownServiceTest, FailedRequestShowsAnEmptyWindowAndMalformedRowsAnEr
     const auto errors = recorder->texts(ui::DialogKind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("'usuario'")) << errors[0].toStdString();
-    EXPECT_FALSE(dash->lblAguarde->isVisible());
+    EXPECT_FALSE(dash->findChild<QLabel*>(QStringLiteral("lblAguarde"))->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(QApplication::topLevelWidgets().size() >= 1);
     for (QWidget* w : QApplication::topLevelWidgets())

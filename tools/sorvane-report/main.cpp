@@ -17,12 +17,11 @@
 
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.View.h"
-#include "dashboard/BalanceRecord.h"
-#include "dashboard/PanelFigures.h"
+#include "dashboard/model/BalanceView.h"
+#include "dashboard/model/PanelFigures.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
-#include "platform/memtable/Filter.h"
 #include "platform/ui/SystemSettings.h"
 #include "report/Exports.h"
 #include "report/PrintCommand.h"
@@ -60,31 +59,6 @@ std::optional<report::ExportFormat> formatOf(const QString& name) {
     if (n == QLatin1String("xml")) return report::ExportFormat::Xml;
     return std::nullopt;
 }
-
-// The balance view of the dashboard, loaded for one date and filtered to one store code.
-class BalanceView {
-public:
-    BalanceView(TVelmoraConnection& connection) : view_(balanceFieldDefs()) {
-        view_.setConnection(&connection);
-        view_.Params().CreateParam(TParamDataType::WideString, "route");
-        view_.Params().CreateParam(TParamDataType::String, "data");
-    }
-
-    BalanceValues load(Date date, const std::string& storeCode) {
-        view_.emptyTable();
-        view_.Clear();
-        view_.Params().ParamByName("route").setAsString("balancete/:data");
-        view_.Params().ParamByName("data").setAsString(formatRouteDate(date));
-        view_.Reload();
-        view_.setFiltered(false);
-        view_.setFilter("cd = " + memtable::filterStringLiteral(storeCode));
-        view_.setFiltered(true);
-        return currentBalanceValues(view_);
-    }
-
-private:
-    TVelmoraView view_;
-};
 
 QColor colourOf(Rgb c) {
     return QColor(c.r, c.g, c.b);
@@ -152,16 +126,19 @@ int runReport(const std::vector<std::string>& args) {
     tools::connectOrFail(connection);
 
     const std::string code = storeCodeAt(position);
-    // A load that did not end in a success stops the run with its cause.
-    const auto checked = [&](BalanceValues values) {
+    // The store's record of a date, loaded and filtered as the dashboard does; a load that did
+    // not end in a success stops the run with its cause.
+    const auto storeBalance = [&](BalanceView& view, Date day) {
+        view.load(day);
+        view.filterToStore(position);
         if (const TDB* layer = connection.FDB(); layer && !layer->LastError().empty())
             failed(QString::fromStdString(layer->LastError()));
-        return values;
+        return view.current();
     };
     BalanceView calcView(connection);
-    const BalanceValues calc = checked(calcView.load(calculation, code));
+    const BalanceValues calc = storeBalance(calcView, calculation);
     BalanceView compView(connection);
-    const BalanceValues comp = comparing ? checked(compView.load(comparison, code)) : BalanceValues{};
+    const BalanceValues comp = comparing ? storeBalance(compView, comparison) : BalanceValues{};
     if (!calc.present)
         failed(QStringLiteral("O serviço não tem balancete da loja %1 em %2.")
                    .arg(QString::fromStdString(code), QString::fromStdString(formatShortDate(calculation))));

@@ -1,8 +1,9 @@
 #pragma once
 // The dashboard panel as data: its ten sections in six pictures, and its 145 figure rows with
 // caption, indentation, label, record field, tag, emphasis, design colour, percentage label
-// and field, and the detail kind a click opens. Pictures, labels, filling, links and the
-// printed report are all built from these tables; the geometry below places them.
+// and field, the detail kind a click opens and the report objects that print the row.
+// Pictures, labels, filling, links and the printed report are all built from these tables;
+// the geometry below places them.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -68,7 +69,10 @@ struct PanelRow {
     Rgb colour;                    // design colour of the figure
     std::string_view percentLabel; // "" when the row has no percentage
     std::string_view percentField;
-    std::string_view detailKind; // "" when the figure is not a link
+    std::string_view detailKind;          // "" when the figure is not a link
+    std::string_view reportObject;        // the printed report's object that shows the figure
+    std::string_view percentReportObject; // ... and the one of its percentage ("" when none)
+    bool reportKeepsColour;               // the printed figure (and percentage) keep the template's colour
 
     bool linked() const { return !detailKind.empty(); }
     bool hasPercentage() const { return !percentLabel.empty(); }

@@ -1,16 +1,13 @@
-// The dashboard window's frame: its components and texts, the store key list, the side-bar
-// toggle, getConfig, following the parent's size and freeing itself when closed.
+// The dashboard window's frame: its components and texts, the store radio group, the side-bar
+// toggle, following the parent's size and freeing itself when closed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
-#include <QTemporaryDir>
+#include <QScrollArea>
 
-#include <cstdlib>
-#include <fstream>
-
-#include "dashboard/UPrincipal.h"
-#include "shell/PluginState.h"
+#include "dashboard/qt/QtDate.h"
+#include "tests/dashboard/qt/DashboardParts.h"
 
 namespace sorvane {
 namespace {
@@ -48,46 +45,44 @@ TEST(Frame, TopBarAndSideBarCarryTheirTextsAndTips) {
     ASSERT_NE(stamp, nullptr);
     EXPECT_TRUE(stamp->text().isEmpty());
     EXPECT_EQ(stamp->width(), 206);
-    EXPECT_EQ(stamp->geometry().right(), form->Panel4->width() - 1 - 4); // anchored to the right
+    const test::DashboardParts parts(*form);
+    EXPECT_EQ(stamp->geometry().right(), parts.Panel4->width() - 1 - 4); // anchored to the right
 
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Data do Cálculo"));
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Comparativo"));
     EXPECT_NE(form->findChild<QDateEdit*>(QStringLiteral("Dt1")), nullptr);
     EXPECT_NE(form->findChild<QDateEdit*>(QStringLiteral("Dt2")), nullptr);
     EXPECT_NE(form->findChild<QCheckBox*>(QStringLiteral("Dt2Check")), nullptr);
-    EXPECT_EQ(form->Panel4->height(), 25);
-    EXPECT_EQ(form->Panel1->width(), 150);
+    EXPECT_EQ(parts.Panel4->height(), 25);
+    EXPECT_EQ(parts.Panel1->width(), 150);
     EXPECT_NE(form->findChild<QScrollArea*>(QStringLiteral("SC")), nullptr);
     delete form;
 }
 
 TEST(Frame, StoreRadioGroupHasTheEightCaptionsAndKeys) {
     TFormPrincipal form;
+    TRadioGroup* eLojas = test::DashboardParts(form).eLojas;
     const char* captions[] = {"Alvedo",  "Ciclarte", "Velocasa", "Corvélo",
                               "Nardeli", "Tavessa",  "Olvira",   "CA-Tavessa"};
-    ASSERT_EQ(form.eLojas->count(), 8);
+    ASSERT_EQ(eLojas->count(), 8);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(form.eLojas->item(i)->text(), QString::fromUtf8(captions[i]));
-    EXPECT_EQ(form.storeKeys, (std::vector<std::string>{"alvedo", "ciclarte", "velocasa", "corvelo",
-                                                        "nardeli", "tavessa", "olvira", "ca-tavessa"}));
-    EXPECT_EQ(form.storeIndexOf("CA-TAVESSA"), 7);
-    EXPECT_EQ(form.storeIndexOf("corv\xC3\xA9lo"), -1);
+        EXPECT_EQ(eLojas->item(i)->text(), QString::fromUtf8(captions[i]));
 
-    EXPECT_EQ(form.eLojas->itemIndex(), -1);
-    form.eLojas->setItemIndex(3);
-    EXPECT_EQ(form.eLojas->itemIndex(), 3);
-    form.eLojas->setItemIndex(-1); // no selection at all, even in an exclusive group
-    EXPECT_EQ(form.eLojas->itemIndex(), -1);
+    EXPECT_EQ(eLojas->itemIndex(), -1);
+    eLojas->setItemIndex(3);
+    EXPECT_EQ(eLojas->itemIndex(), 3);
+    eLojas->setItemIndex(-1); // no selection at all, even in an exclusive group
+    EXPECT_EQ(eLojas->itemIndex(), -1);
     for (int i = 0; i < 8; ++i)
-        EXPECT_FALSE(form.eLojas->item(i)->isChecked());
-    form.eLojas->setItemIndex(8);
-    EXPECT_EQ(form.eLojas->itemIndex(), -1);
+        EXPECT_FALSE(eLojas->item(i)->isChecked());
+    eLojas->setItemIndex(8);
+    EXPECT_EQ(eLojas->itemIndex(), -1);
 
     int clicked = -2;
-    QObject::connect(form.eLojas, &TRadioGroup::itemClicked, [&](int i) { clicked = i; });
-    form.eLojas->item(5)->click();
+    QObject::connect(eLojas, &TRadioGroup::itemClicked, [&](int i) { clicked = i; });
+    eLojas->item(5)->click();
     EXPECT_EQ(clicked, 5);
-    EXPECT_EQ(form.eLojas->itemIndex(), 5);
+    EXPECT_EQ(eLojas->itemIndex(), 5);
 }
 
 TEST(Frame, SideBarToggleHidesAndShowsTheSideBar) {
@@ -95,41 +90,22 @@ TEST(Frame, SideBarToggleHidesAndShowsTheSideBar) {
     host.resize(1000, 600);
     host.show();
     auto* form = new TFormPrincipal(&host);
-    const int panelWidth = form->Panel2->width();
-    form->btnClick();
-    EXPECT_FALSE(form->Panel1->isVisible());
-    EXPECT_EQ(form->btn->text(), QStringLiteral(">>"));
+    const test::DashboardParts parts(*form);
+    const int panelWidth = parts.Panel2->width();
+    parts.btn->click();
+    EXPECT_FALSE(parts.Panel1->isVisible());
+    EXPECT_EQ(parts.btn->text(), QStringLiteral(">>"));
     QApplication::processEvents();
-    EXPECT_GT(form->Panel2->width(), panelWidth); // the figure panel takes the freed width
-    form->btn->click();
-    EXPECT_TRUE(form->Panel1->isVisible());
-    EXPECT_EQ(form->btn->text(), QStringLiteral("<<"));
+    EXPECT_GT(parts.Panel2->width(), panelWidth); // the figure panel takes the freed width
+    parts.btn->click();
+    EXPECT_TRUE(parts.Panel1->isVisible());
+    EXPECT_EQ(parts.btn->text(), QStringLiteral("<<"));
     // Any other caption shows the side bar again.
-    form->btn->setText(QStringLiteral("?"));
-    form->btnClick();
-    EXPECT_TRUE(form->Panel1->isVisible());
-    EXPECT_EQ(form->btn->text(), QStringLiteral("<<"));
+    parts.btn->setText(QStringLiteral("?"));
+    parts.btn->click();
+    EXPECT_TRUE(parts.Panel1->isVisible());
+    EXPECT_EQ(parts.btn->text(), QStringLiteral("<<"));
     delete form;
-}
-
-TEST(Frame, GetConfigFillsThePluginTextsAndComposesTheAddress) {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("KVX.ini"));
-    std::ofstream(ini.toStdString()) << "[General]\nURLBase=http://127.0.0.1:8000/api\nStoreDefault=Ovedra\n";
-    setenv("SORVANE_KVX_INI", ini.toLocal8Bit().constData(), 1);
-    TFormPrincipal form;
-    form.getConfig();
-    EXPECT_EQ(pluginState().serviceHost, "127.0.0.1");
-    EXPECT_EQ(pluginState().currentStoreKey, "velocasa");
-    EXPECT_EQ(form.serviceUrl, "https://127.0.0.1/velmora/v2/ovedra");
-
-    // Without the keys: the default service address (no setting: localhost) and no store.
-    // How the settings compose the address is tested with the configuration itself.
-    std::ofstream(ini.toStdString(), std::ios::trunc) << "[General]\n";
-    form.getConfig();
-    EXPECT_EQ(form.serviceUrl, "https://localhost/velmora/v2/ovedra");
-    EXPECT_EQ(pluginState().currentStoreKey, "");
-    unsetenv("SORVANE_KVX_INI");
 }
 
 TEST(Frame, FollowsItsParentAndFreesItselfWhenClosed) {
@@ -151,8 +127,8 @@ TEST(Frame, DatesConvertBothWays) {
     EXPECT_EQ(fromQDate(QDate(2019, 9, 5)),
               (Date{std::chrono::year(2019), std::chrono::month(9), std::chrono::day(5)}));
     TFormPrincipal form;
-    form.Dt1->setDate(QDate(2024, 2, 29));
-    EXPECT_EQ(form.calculationDate(), fromQDate(QDate(2024, 2, 29)));
+    test::DashboardParts(form).Dt1->setDate(QDate(2024, 2, 29)); // a refresh with the side bar's date
+    EXPECT_EQ(form.model().inputs().calculation, fromQDate(QDate(2024, 2, 29)));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dashboard/BalanceRecord.h"
-#include "dashboard/PanelTable.h"
+#include "dashboard/model/PanelTable.h"
 #include "platform/format/Text.h"
 
 namespace sorvane {

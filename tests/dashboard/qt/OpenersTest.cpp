@@ -9,13 +9,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
-#include "dashboard/UPrincipal.h"
 #include "detail/DetailTables.h"
 #include "detail/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/PluginState.h"
+#include "tests/dashboard/qt/DashboardParts.h"
 #include "tests/support/TestServer.h"
 
 namespace sorvane {
@@ -27,27 +28,6 @@ QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-TEST(DetailPeriod, FromTheTwoDates) {
-    const struct {
-        Date calculation, comparison;
-        bool comparing;
-        const char* first;
-        const char* last;
-    } cases[] = {
-        {{year(2019), month(9), day(18)}, {year(2019), month(8), day(31)}, false, "2019-9-01", "2019-9-18"},
-        {{year(2019), month(9), day(18)}, {year(2019), month(8), day(31)}, true, "2019-9-1", "2019-9-18"},
-        {{year(2019), month(9), day(18)}, {year(2019), month(8), day(30)}, true, "2019-8-31", "2019-9-18"},
-        {{year(2019), month(9), day(18)}, {year(2019), month(9), day(20)}, true, "2019-9-21", "2019-9-18"},
-        {{year(2020), month(1), day(1)}, {year(2019), month(12), day(31)}, true, "2020-1-1", "2020-1-1"},
-        {{year(2020), month(12), day(5)}, {year(2020), month(1), day(1)}, false, "2020-12-01", "2020-12-5"},
-    };
-    for (const auto& c : cases) {
-        const auto [first, last] = TFormPrincipal::detailPeriod(c.calculation, c.comparison, c.comparing);
-        EXPECT_EQ(first, c.first);
-        EXPECT_EQ(last, c.last);
-    }
-}
-
 class Openers : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,16 +37,15 @@ protected:
         host.resize(1195, 690);
         host.show();
         form = new TFormPrincipal(&host);
-        form->Connection.setURL(server.origin() + "/velmora/v2/ovedra");
-        form->Connection.setCAFile(server.caFile().string());
-        form->Connection.setConnected(true);
+        parts.emplace(*form);
+        TVelmoraConnection& connection = form->model().Connection();
+        connection.setURL(server.origin() + "/velmora/v2/ovedra");
+        connection.setCAFile(server.caFile().string());
+        connection.setConnected(true);
         pluginState().currentStoreKey = "corvelo";
-        const QSignalBlocker b1(form->Dt1), b2(form->Dt2), b3(form->Dt2Check);
-        form->Dt1->setDate(QDate(2019, 9, 18));
-        form->Dt2->setDate(QDate(2019, 8, 31));
-        form->eLojas->setItemIndex(3);
+        form->showInputs({year(2019) / 9 / 18, year(2019) / 8 / 31, false, 3});
         recorder.onModal = [this](QDialog& d) {
-            opened.push_back({d.metaObject()->className(), d.size(), form->lblAguarde->isVisible(),
+            opened.push_back({d.metaObject()->className(), d.size(), parts->lblAguarde->isVisible(),
                               QGuiApplication::overrideCursor() != nullptr});
             d.close();
             return int(QDialog::Rejected);
@@ -90,6 +69,7 @@ protected:
     test::TestServer server;
     QWidget host;
     TFormPrincipal* form = nullptr;
+    std::optional<test::DashboardParts> parts;
     ui::DialogRecorder recorder;
     std::vector<Opened> opened;
 };
@@ -126,9 +106,9 @@ TEST_F(Openers, EveryLinkedFigureOpensItsKind) {
 }
 
 TEST_F(Openers, ComparisonPeriodAndWindowSizeFollowTheDashboard) {
-    form->Dt2Check->blockSignals(true);
-    form->Dt2Check->setChecked(true);
-    form->Dt2Check->blockSignals(false);
+    parts->Dt2Check->blockSignals(true);
+    parts->Dt2Check->setChecked(true);
+    parts->Dt2Check->blockSignals(false);
     host.resize(1000, 601);
     QCoreApplication::processEvents();
     ASSERT_EQ(form->size(), QSize(1000, 601));
@@ -138,7 +118,7 @@ TEST_F(Openers, ComparisonPeriodAndWindowSizeFollowTheDashboard) {
     EXPECT_NE(lastTarget().find("/corvelo/2019-9-1/2019-9-18"), std::string::npos) << lastTarget();
 
     // No store selected: the configured key goes as it was read.
-    form->eLojas->setItemIndex(-1);
+    parts->eLojas->setItemIndex(-1);
     pluginState().currentStoreKey = "olvira";
     click("Label149");
     EXPECT_NE(lastTarget().find("/olvira/2019-9-1/2019-9-18"), std::string::npos) << lastTarget();
@@ -154,7 +134,7 @@ TEST_F(Openers, LoadErrorShowsAMessageAndNoWindow) {
     click("Label5");
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(recorder.texts(ui::DialogKind::Error).size(), 1u);
-    EXPECT_FALSE(form->lblAguarde->isVisible());
+    EXPECT_FALSE(parts->lblAguarde->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(form->findChildren<TfrmLocalizarPedido*>().isEmpty());
 }

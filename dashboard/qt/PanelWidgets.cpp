@@ -1,4 +1,4 @@
-#include "dashboard/PanelWidgets.h"
+#include "dashboard/qt/PanelWidgets.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

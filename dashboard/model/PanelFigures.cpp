@@ -1,4 +1,4 @@
-#include "dashboard/PanelFigures.h"
+#include "dashboard/model/PanelFigures.h"
 
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
@@ -91,6 +91,7 @@ PanelFigures computePanelFigures(const BalanceValues& calculation, const Balance
     const Positions& pos = positions();
     const auto rows = panelRows();
     PanelFigures out;
+    out.comparing = comparing;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t f = std::size_t(pos.figure[i]);
         double value = calculation.numbers[f];

@@ -1,14 +1,14 @@
 #pragma once
 // Every text and colour the dashboard panel shows, worked out from the current records of the
 // two balance views without touching a widget: the 145 figures, the 21 percentages and the
-// calculation stamp. The window applies it; the command-line report reuses it.
+// calculation stamp. The windows apply it; the command-line report reuses it.
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dashboard/BalanceRecord.h"
-#include "dashboard/PanelTable.h"
+#include "dashboard/model/PanelTable.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 
@@ -42,6 +42,7 @@ struct PanelFigures {
     std::array<LabelText, kPanelRowCount> figures;       // in panelRows() order
     std::array<LabelText, kPercentageCount> percentages; // lf1..lf12, sa1..sa9
     std::string stamp;                                   // caption of Label141
+    bool comparing = false;                              // comparison mode: the percentages are not shown
 };
 
 // The text of one figure: the value with the figure pattern "#,###,##0.00"; a value that

@@ -1,4 +1,4 @@
-#include "dashboard/Background.h"
+#include "dashboard/qt/Background.h"
 
 #include <QEvent>
 #include <QLinearGradient>

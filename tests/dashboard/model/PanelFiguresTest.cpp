@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "dashboard/PanelFigures.h"
+#include "dashboard/model/PanelFigures.h"
 #include "platform/memtable/TMemTable.h"
 
 namespace sorvane {

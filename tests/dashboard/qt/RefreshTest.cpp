@@ -15,14 +15,14 @@
 #include <cstdlib>
 #include <map>
 
-#include "BalanceFixture.h"
 #include "client/Velmora.DB.h"
-#include "dashboard/UPrincipal.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/http/Http.h"
 #include "platform/json/Json.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/StoreTable.h"
+#include "tests/dashboard/BalanceFixture.h"
+#include "tests/dashboard/qt/DashboardParts.h"
 #include "tests/support/ServiceProcess.h"
 #include "tests/support/TestServer.h"
 
@@ -42,27 +42,29 @@ QString qs(std::string_view s) {
 struct Dashboard {
     QWidget host;
     TFormPrincipal* form;
+    test::DashboardParts parts;
 
     Dashboard(const std::string& url, const std::string& ca, const std::string& user,
-              const std::string& password) {
-        installRegionalSettings(RegionalSettings::brazilian());
-        host.resize(1195, 690);
-        host.show();
-        form = new TFormPrincipal(&host);
-        form->Connection.setURL(url);
-        form->Connection.setCAFile(ca);
-        form->Connection.setAuthUser(user);
-        form->Connection.setAuthPassword(password);
-        form->Connection.setConnected(true);
+              const std::string& password)
+        : form(open(host)), parts(*form) {
+        TVelmoraConnection& connection = form->model().Connection();
+        connection.setURL(url);
+        connection.setCAFile(ca);
+        connection.setAuthUser(user);
+        connection.setAuthPassword(password);
+        connection.setConnected(true);
     }
     ~Dashboard() { delete form; }
 
+    static TFormPrincipal* open(QWidget& host) {
+        installRegionalSettings(RegionalSettings::brazilian());
+        host.resize(1195, 690);
+        host.show();
+        return new TFormPrincipal(&host);
+    }
+    // The side bar as the window shows the inputs: no refresh.
     void setDates(Date calculation, Date comparison, bool comparing, int store) {
-        const QSignalBlocker b1(form->Dt1), b2(form->Dt2), b3(form->Dt2Check);
-        form->Dt1->setDate(toQDate(calculation));
-        form->Dt2->setDate(toQDate(comparison));
-        form->Dt2Check->setChecked(comparing);
-        form->eLojas->setItemIndex(store);
+        form->showInputs({calculation, comparison, comparing, store});
     }
     QString text(std::string_view label) const { return form->findChild<QLabel*>(qs(label))->text(); }
     QColor colour(std::string_view label) const {
@@ -107,7 +109,7 @@ protected:
     void SetUp() override {
         board =
             std::make_unique<Dashboard>(svc->baseUrl(), svc->caFile().string(), svc->user(), svc->password());
-        ASSERT_TRUE(board->form->Connection.Connected()) << "probe of the test service";
+        ASSERT_TRUE(board->form->model().Connection().Connected()) << "probe of the test service";
     }
     void TearDown() override { board.reset(); }
 
@@ -131,7 +133,7 @@ protected:
         }
         // The service stamps each answer with its own clock: the time may be a moment later
         // than in the reference fetched before.
-        const QString stamp = board->form->Label141->text();
+        const QString stamp = board->parts.Label141->text();
         const QString prefix = "Calculado em: " + qs(calc.find("data")->getString()) + " ";
         ASSERT_TRUE(stamp.startsWith(prefix)) << stamp.toStdString();
         const auto shown = parseTime(stamp.mid(prefix.size()).toStdString());
@@ -154,7 +156,7 @@ TEST_F(ServiceRefresh, SimpleModeShowsTheStoresRecordOfTheDate) {
     ASSERT_EQ(svc->settledRequestCount(), before + 1);
     EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-18");
     expectPanel(records.at("CORVELO"), nullptr);
-    EXPECT_FALSE(board->form->lblAguarde->isVisible());
+    EXPECT_FALSE(board->parts.lblAguarde->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -166,7 +168,7 @@ TEST_F(ServiceRefresh, ComparisonModeShowsDifferencesAndStoreChangesSendNothing)
 
     // Ticking the box refreshes with two requests, the calculation date first.
     std::size_t count = svc->settledRequestCount();
-    board->form->Dt2Check->click();
+    board->parts.Dt2Check->click();
     ASSERT_EQ(svc->settledRequestCount(), count + 2);
     const auto log = svc->requests();
     EXPECT_EQ(log[log.size() - 2].target, "/velmora/v2/ovedra/balancete/2019-9-18");
@@ -175,16 +177,17 @@ TEST_F(ServiceRefresh, ComparisonModeShowsDifferencesAndStoreChangesSendNothing)
 
     // Another store: both views refiltered, no request.
     count = svc->settledRequestCount();
-    board->form->eLojas->item(4)->click();
-    EXPECT_EQ(board->form->rvBalancete.filter(), "cd = 'NARDELI'");
-    EXPECT_EQ(board->form->rvBalancete2.filter(), "cd = 'NARDELI'");
+    board->parts.eLojas->item(4)->click();
+    EXPECT_EQ(board->form->model().rvBalancete().filter(), "cd = 'NARDELI'");
+    EXPECT_EQ(board->form->model().rvBalancete2().filter(), "cd = 'NARDELI'");
     expectPanel(calc.at("NARDELI"), &before.at("NARDELI"));
 
     // Back to simple mode: one request, percentages back.
-    board->form->Dt2Check->click();
+    board->parts.Dt2Check->click();
     EXPECT_EQ(svc->settledRequestCount(), count + 1);
-    board->form->eLojas->item(2)->click();
-    EXPECT_EQ(board->form->rvBalancete2.filter(), "cd = 'NARDELI'") << "simple mode leaves it alone";
+    board->parts.eLojas->item(2)->click();
+    EXPECT_EQ(board->form->model().rvBalancete2().filter(), "cd = 'NARDELI'")
+        << "simple mode leaves it alone";
     expectPanel(calc.at("VELOCASA"), nullptr);
     EXPECT_EQ(svc->settledRequestCount(), count + 1);
 }
@@ -203,14 +206,15 @@ TEST_F(ServiceRefresh, EqualDatesGiveZerosEverywhere) {
 TEST_F(ServiceRefresh, DateHandlersRefresh) {
     board->setDates(kSep18, kAug31, false, 1);
     std::size_t count = svc->settledRequestCount();
-    board->form->Dt1->setDate(QDate(2020, 1, 1)); // Dt1Change
+    board->parts.Dt1->setDate(QDate(2020, 1, 1)); // Dt1Change
     ASSERT_EQ(svc->settledRequestCount(), count + 1);
     EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2020-1-1");
-    board->form->Dt2->setDate(QDate(2019, 12, 31)); // Dt2Change, simple mode: one request
+    board->parts.Dt2->setDate(QDate(2019, 12, 31)); // Dt2Change, simple mode: one request
     EXPECT_EQ(svc->settledRequestCount(), count + 2);
-    board->form->SpeedButton2->click();
+    board->parts.SpeedButton2->click();
     EXPECT_EQ(svc->settledRequestCount(), count + 3);
-    board->form->Dt1Exit();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason); // Dt1Exit
+    QCoreApplication::sendEvent(board->parts.Dt1, &leave);
     EXPECT_EQ(svc->settledRequestCount(), count + 4);
 }
 
@@ -219,7 +223,7 @@ TEST_F(ServiceRefresh, FocusLeavingTheCalculationDateRefreshesOnlyForAnotherCont
     const std::size_t count = svc->settledRequestCount();
     const auto focusOut = [&](Qt::FocusReason reason) {
         QFocusEvent event(QEvent::FocusOut, reason);
-        QCoreApplication::sendEvent(board->form->Dt1, &event);
+        QCoreApplication::sendEvent(board->parts.Dt1, &event);
     };
     focusOut(Qt::ActiveWindowFocusReason); // a detail window, the preview or a box came up
     focusOut(Qt::PopupFocusReason);        // the picker's own calendar
@@ -249,7 +253,7 @@ protected:
                 EXPECT_EQ(board->text(r.percentLabel), comparing ? QString() : QStringLiteral("0,00"));
             }
         }
-        EXPECT_EQ(board->form->Label141->text(), QStringLiteral("Calculado em:  "));
+        EXPECT_EQ(board->parts.Label141->text(), QStringLiteral("Calculado em:  "));
     }
 
     test::TestServer server;
@@ -279,7 +283,7 @@ TEST_F(CannedRefresh, FailedAnswersLeaveZeros) {
             server.answer("/velmora/v2/ovedra/balancete/2019-9-18", {c.status, c.body});
             server.answer("/velmora/v2/ovedra/balancete/2019-8-31", {c.status, c.body});
             ui::DialogRecorder recorder;
-            board->form->SpeedButton2->click();
+            board->parts.SpeedButton2->click();
             EXPECT_TRUE(recorder.calls().empty()) << c.what << ": nothing is reported";
             SCOPED_TRACE(c.what);
             expectZeros(comparing);
@@ -301,23 +305,23 @@ TEST_F(CannedRefresh, MalformedRecordsReportTheMemberAndKeepThePanel) {
         answerBalance(test::allStoresAnswer());
         board->form->dataUpdate();
         const QString good = board->text("Label3");
-        const QString stamp = board->form->Label141->text();
+        const QString stamp = board->parts.Label141->text();
 
         // The members of the first record decide which fields are read.
         answerBalance(test::balanceAnswer({c.record, test::balanceRecordJson("ALVEDO", 0)}));
         ui::DialogRecorder recorder;
-        board->form->SpeedButton2->click();
+        board->parts.SpeedButton2->click();
         const auto errors = recorder.texts(ui::DialogKind::Error);
         ASSERT_EQ(errors.size(), 1u) << c.what;
         EXPECT_TRUE(errors[0].contains(QString::fromLatin1(c.named))) << errors[0].toStdString();
         EXPECT_EQ(board->text("Label3"), good) << c.what << ": the panel is left as it was";
-        EXPECT_EQ(board->form->Label141->text(), stamp);
-        EXPECT_FALSE(board->form->lblAguarde->isVisible());
+        EXPECT_EQ(board->parts.Label141->text(), stamp);
+        EXPECT_FALSE(board->parts.lblAguarde->isVisible());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
         // Still usable: the next good answer fills the panel.
         answerBalance(test::allStoresAnswer(4));
-        board->form->SpeedButton2->click();
+        board->parts.SpeedButton2->click();
         EXPECT_EQ(board->text("Label3").toStdString(), test::brazilianFigure(test::fixtureValue(1, 4, 4)));
     }
 }
@@ -341,11 +345,11 @@ TEST(StoppedService, RefreshGivesZerosAndNoMessage) {
     ASSERT_NE(board.text("Label3"), QStringLiteral("0,00"));
     svc->stop();
     ui::DialogRecorder recorder;
-    board.form->SpeedButton2->click();
+    board.parts.SpeedButton2->click();
     EXPECT_TRUE(recorder.calls().empty());
     for (const PanelRow& r : panelRows())
         EXPECT_EQ(board.text(r.label), QStringLiteral("0,00")) << r.label;
-    EXPECT_FALSE(board.form->lblAguarde->isVisible());
+    EXPECT_FALSE(board.parts.lblAguarde->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -377,29 +381,24 @@ private:
 
 TEST(StalledService, WaitLabelAndBusyCursorShowWhileTheRequestHangs) {
     SilentPeer peer;
-    installRegionalSettings(RegionalSettings::brazilian());
     QWidget host;
-    host.resize(1195, 690);
-    host.show();
-    auto* form = new TFormPrincipal(&host);
-    form->Connection.setURL("https://127.0.0.1:" + std::to_string(peer.port()) + "/velmora/v2/ovedra");
-    {
-        const QSignalBlocker b1(form->Dt1);
-        form->Dt1->setDate(toQDate(kSep18));
-    }
-    form->eLojas->setItemIndex(1);
+    auto* form = Dashboard::open(host);
+    const test::DashboardParts parts(*form);
+    form->model().Connection().setURL("https://127.0.0.1:" + std::to_string(peer.port()) +
+                                      "/velmora/v2/ovedra");
+    form->showInputs({kSep18, kSep18, false, 1});
 
     bool sawWait = false, sawBusy = false;
     const auto started = steady_clock::now();
     http::setProgressHook([&] {
         sawWait |=
-            form->lblAguarde->isVisible() && form->lblAguarde->text() == "Aguarde... Atualizando Dados...";
+            parts.lblAguarde->isVisible() && parts.lblAguarde->text() == "Aguarde... Atualizando Dados...";
         sawBusy |=
             QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
         if (steady_clock::now() - started > milliseconds(400)) peer.close(); // the service gives up
     });
     ui::DialogRecorder recorder;
-    form->SpeedButton2->click();
+    parts.SpeedButton2->click();
     http::setProgressHook({});
 
     EXPECT_TRUE(sawWait);
@@ -407,7 +406,7 @@ TEST(StalledService, WaitLabelAndBusyCursorShowWhileTheRequestHangs) {
     EXPECT_LT(steady_clock::now() - started, seconds(10));
     EXPECT_TRUE(recorder.calls().empty());
     EXPECT_EQ(form->findChild<QLabel*>("Label3")->text(), QStringLiteral("0,00"));
-    EXPECT_FALSE(form->lblAguarde->isVisible());
+    EXPECT_FALSE(parts.lblAguarde->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     delete form;
 }

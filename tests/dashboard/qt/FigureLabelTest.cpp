@@ -10,11 +10,11 @@
 
 #include <memory>
 
-#include "BalanceFixture.h"
-#include "dashboard/PanelWidgets.h"
-#include "dashboard/UPrincipal.h"
+#include "dashboard/qt/PanelWidgets.h"
 #include "platform/format/RegionalSettings.h"
 #include "shell/StoreTable.h"
+#include "tests/dashboard/BalanceFixture.h"
+#include "tests/dashboard/qt/DashboardParts.h"
 
 namespace sorvane {
 namespace {
@@ -142,7 +142,7 @@ TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
         host.resize(1195, 690);
         host.show();
         auto form = std::make_unique<TFormPrincipal>(&host);
-        TVelmoraView& view = form->rvBalancete;
+        TVelmoraView& view = form->model().rvBalancete();
         const auto fields = balanceFields();
         for (const Store& s : stores()) {
             view.append();
@@ -160,24 +160,24 @@ TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
     };
     QWidget hostA, hostB;
     auto refilled = open(hostA);
-    for (int store : {2, 5, 2, 6}) { // large figures, then small ones, and back
-        refilled->eLojas->setItemIndex(store);
-        refilled->getFilter(refilled->rvBalancete);
-        refilled->fillPanel();
-    }
+    const test::DashboardParts refilledParts(*refilled);
+    for (int store : {2, 5, 2, 6}) // large figures, then small ones, and back
+        refilledParts.eLojas->item(store)->click();
     auto once = open(hostB);
-    once->eLojas->setItemIndex(6);
-    once->getFilter(once->rvBalancete);
-    once->fillPanel();
+    const test::DashboardParts onceParts(*once);
+    onceParts.eLojas->item(6)->click();
 
-    for (TFigureLabel* l : refilled->panel.figures) {
-        EXPECT_EQ(l->width(), fittedWidth(*l)) << l->objectName().toStdString();
-        EXPECT_EQ(l->x() + l->width(), l->rightEdge()) << l->objectName().toStdString();
+    for (const PanelRow& r : panelRows()) {
+        const TFigureLabel* l = refilled->figureLabel(r.label);
+        EXPECT_EQ(l->width(), fittedWidth(*l)) << r.label;
+        EXPECT_EQ(l->x() + l->width(), l->rightEdge()) << r.label;
+        if (r.hasPercentage()) {
+            const TFigureLabel* p = refilled->figureLabel(r.percentLabel);
+            EXPECT_EQ(p->width(), fittedWidth(*p)) << r.percentLabel;
+        }
     }
-    for (TFigureLabel* l : refilled->panel.percentages)
-        EXPECT_EQ(l->width(), fittedWidth(*l)) << l->objectName().toStdString();
     QApplication::processEvents();
-    EXPECT_EQ(refilled->SCContent->grab().toImage(), once->SCContent->grab().toImage());
+    EXPECT_EQ(refilledParts.SCContent->grab().toImage(), onceParts.SCContent->grab().toImage());
 }
 
 } // namespace

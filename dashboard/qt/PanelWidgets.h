@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-#include "dashboard/PanelTable.h"
+#include "dashboard/model/PanelTable.h"
 
 namespace sorvane {
 

@@ -7,14 +7,15 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 
-#include "BalanceFixture.h"
-#include "dashboard/UPrincipal.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "report/FigureTable.h"
 #include "report/PreviewWindow.h"
 #include "shell/StoreTable.h"
+#include "tests/dashboard/BalanceFixture.h"
+#include "tests/dashboard/qt/DashboardParts.h"
 
 namespace sorvane {
 namespace {
@@ -30,8 +31,17 @@ protected:
         host.resize(1195, 690);
         host.show();
         form = new TFormPrincipal(&host);
+        parts.emplace(*form);
     }
     void TearDown() override { delete form; }
+
+    // Comparison mode on the side bar, without a refresh.
+    void setComparing(bool comparing) {
+        const QSignalBlocker block(parts->Dt2Check);
+        parts->Dt2Check->setChecked(comparing);
+    }
+    // The user chooses a store: both views in use are refiltered and the panel refilled.
+    void chooseStore(int store) { parts->eLojas->item(store)->click(); }
 
     // Appends one record of every store to a view, the way a load does.
     static void load(TVelmoraView& view, int shift) {
@@ -60,6 +70,7 @@ protected:
 
     QWidget host;
     TFormPrincipal* form = nullptr;
+    std::optional<test::DashboardParts> parts;
 };
 
 TEST_F(PanelWidget, FigureLabelsCarryTheirDesign) {
@@ -70,7 +81,7 @@ TEST_F(PanelWidget, FigureLabelsCarryTheirDesign) {
         ASSERT_NE(l, nullptr) << r.label;
         const PanelPicture& pic =
             panelPictures()[std::size_t(panelSections()[std::size_t(r.section)].picture)];
-        EXPECT_EQ(l->parentWidget(), form->SCContent) << r.label;
+        EXPECT_EQ(l->parentWidget(), parts->SCContent) << r.label;
         EXPECT_EQ(l->geometry().x() + l->geometry().width(), pic.figureRight) << r.label;
         EXPECT_EQ(l->text(), qs(r.label)) << "design text until the first fill";
         EXPECT_EQ(l->property("Tag").toInt(), r.tag) << r.label;
@@ -159,10 +170,8 @@ TEST_F(PanelWidget, SectionPicturesAreDrawnAtTheirPlaces) {
 }
 
 TEST_F(PanelWidget, FillPanelWritesFiguresPercentagesStampAndColours) {
-    load(form->rvBalancete, 0);
-    form->eLojas->setItemIndex(3); // Corvélo
-    form->getFilter(form->rvBalancete);
-    form->fillPanel();
+    load(form->model().rvBalancete(), 0);
+    chooseStore(3); // Corvélo
 
     const auto rows = panelRows();
     for (const PanelRow& r : rows) {
@@ -183,20 +192,14 @@ TEST_F(PanelWidget, FillPanelWritesFiguresPercentagesStampAndColours) {
         }
     }
     EXPECT_NE(label("Label138")->fontColour(), toQColor(kTotalBlue)) << "loses its design blue";
-    EXPECT_EQ(form->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:43:00"));
+    EXPECT_EQ(parts->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:43:00"));
 }
 
 TEST_F(PanelWidget, ComparisonModeShowsDifferencesAndHidesPercentagesUntilSimpleAgain) {
-    load(form->rvBalancete, 0);
-    load(form->rvBalancete2, 3);
-    form->eLojas->setItemIndex(5);
-    {
-        const QSignalBlocker block(form->Dt2Check);
-        form->Dt2Check->setChecked(true);
-    }
-    form->getFilter(form->rvBalancete);
-    form->getFilter(form->rvBalancete2);
-    form->fillPanel();
+    load(form->model().rvBalancete(), 0);
+    load(form->model().rvBalancete2(), 3);
+    setComparing(true);
+    chooseStore(5);
     for (const PanelRow& r : panelRows()) {
         const int f = balanceFieldIndex(r.field);
         const double diff = test::fixtureValue(5, f) - test::fixtureValue(5, f, 3);
@@ -205,27 +208,21 @@ TEST_F(PanelWidget, ComparisonModeShowsDifferencesAndHidesPercentagesUntilSimple
             EXPECT_EQ(label(r.percentLabel)->text(), QString()) << r.percentLabel;
         }
     }
-    EXPECT_EQ(form->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:45:00"));
+    EXPECT_EQ(parts->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:45:00"));
 
-    {
-        const QSignalBlocker block(form->Dt2Check);
-        form->Dt2Check->setChecked(false);
-    }
+    setComparing(false);
     form->fillPanel();
     EXPECT_EQ(label("lf1")->text().toStdString(),
               test::brazilianFigure(test::fixtureValue(5, balanceFieldIndex("perFaturamentoBike"))));
 }
 
 TEST_F(PanelWidget, NoRecordOfTheStoreGivesZerosInBlack) {
-    load(form->rvBalancete, 0);
-    form->rvBalancete.setFilter("cd = 'NENHUMA'");
-    form->rvBalancete.setFiltered(true);
+    load(form->model().rvBalancete(), 0);
+    form->model().rvBalancete().setFilter("cd = 'NENHUMA'");
+    form->model().rvBalancete().setFiltered(true);
     for (bool comparing : {false, true}) {
-        {
-            const QSignalBlocker block(form->Dt2Check);
-            form->Dt2Check->setChecked(comparing);
-        }
-        form->rvBalancete2.emptyTable();
+        setComparing(comparing);
+        form->model().rvBalancete2().emptyTable();
         form->fillPanel();
         for (const PanelRow& r : panelRows()) {
             EXPECT_EQ(label(r.label)->text(), QStringLiteral("0,00")) << r.label;
@@ -236,60 +233,54 @@ TEST_F(PanelWidget, NoRecordOfTheStoreGivesZerosInBlack) {
                 EXPECT_EQ(label(r.percentLabel)->text(), comparing ? QString() : QStringLiteral("0,00"));
             }
         }
-        EXPECT_EQ(form->Label141->text(), QStringLiteral("Calculado em:  "));
+        EXPECT_EQ(parts->Label141->text(), QStringLiteral("Calculado em:  "));
     }
 }
 
 TEST_F(PanelWidget, ClearingOperationsTouchOnlyTheirLabels) {
-    load(form->rvBalancete, 0);
-    form->eLojas->setItemIndex(0);
-    form->getFilter(form->rvBalancete);
-    form->fillPanel();
+    load(form->model().rvBalancete(), 0);
+    chooseStore(0);
     const QString total = label("Label21")->text();
-    form->Limpe();
+    form->clearFigures();
     EXPECT_EQ(label("Label3")->text(), QStringLiteral("0,00"));
     EXPECT_EQ(label("Label138")->text(), QStringLiteral("0,00"));
     EXPECT_EQ(label("Label21")->text(), total) << "tag 5 is not cleared";
     EXPECT_NE(label("lf1")->text(), QStringLiteral("0,00")) << "percentages are not figures";
-    form->LimpePerc();
+    form->clearPercentages();
     for (const char* p : {"lf1", "lf12", "sa1", "sa9"})
         EXPECT_EQ(label(p)->text(), QString()) << p;
     EXPECT_EQ(label("Label3")->text(), QStringLiteral("0,00"));
 }
 
 TEST_F(PanelWidget, StoreChangeRefiltersWithoutLoading) {
-    load(form->rvBalancete, 0);
-    load(form->rvBalancete2, 1);
-    form->eLojas->setItemIndex(1);
-    form->getFilter(form->rvBalancete);
-    form->getFilter(form->rvBalancete2);
+    DashboardModel& model = form->model();
+    load(model.rvBalancete(), 0);
+    load(model.rvBalancete2(), 1);
+    setComparing(true);
+    chooseStore(1);
+    setComparing(false);
 
     // Simple mode: only the calculation view follows the store.
-    form->eLojas->item(6)->click();
-    EXPECT_EQ(form->rvBalancete.filter(), "cd = 'OLVIRA'");
-    EXPECT_EQ(form->rvBalancete2.filter(), "cd = 'CICLARTE'");
-    EXPECT_EQ(form->rvBalancete.storedRowCount(), 8);
+    chooseStore(6);
+    EXPECT_EQ(model.rvBalancete().filter(), "cd = 'OLVIRA'");
+    EXPECT_EQ(model.rvBalancete2().filter(), "cd = 'CICLARTE'");
+    EXPECT_EQ(model.rvBalancete().storedRowCount(), 8);
     EXPECT_EQ(label("Label3")->text().toStdString(), test::brazilianFigure(test::fixtureValue(6, 4)));
 
-    {
-        const QSignalBlocker block(form->Dt2Check);
-        form->Dt2Check->setChecked(true);
-    }
-    form->eLojas->item(7)->click();
-    EXPECT_EQ(form->rvBalancete.filter(), "cd = 'CA-TAVESSA'");
-    EXPECT_EQ(form->rvBalancete2.filter(), "cd = 'CA-TAVESSA'");
+    setComparing(true);
+    chooseStore(7);
+    EXPECT_EQ(model.rvBalancete().filter(), "cd = 'CA-TAVESSA'");
+    EXPECT_EQ(model.rvBalancete2().filter(), "cd = 'CA-TAVESSA'");
     EXPECT_EQ(label("Label3")->text().toStdString(),
               test::brazilianFigure(test::fixtureValue(7, 4) - test::fixtureValue(7, 4, 1)));
 }
 
 TEST_F(PanelWidget, PrintCopiesWhatThePanelShows) {
-    load(form->rvBalancete, 0);
-    form->eLojas->setItemIndex(3);
-    form->getFilter(form->rvBalancete);
-    form->fillPanel();
+    load(form->model().rvBalancete(), 0);
+    chooseStore(3);
     {
-        const QSignalBlocker b(form->Dt1);
-        form->Dt1->setDate(QDate(2019, 9, 19));
+        const QSignalBlocker b(parts->Dt1);
+        parts->Dt1->setDate(QDate(2019, 9, 19));
     }
     ui::DialogRecorder recorder;
     int previews = 0;
@@ -309,35 +300,9 @@ TEST_F(PanelWidget, PrintCopiesWhatThePanelShows) {
         }
         return int(QDialog::Rejected);
     };
-    form->SpeedButton1->click();
+    parts->SpeedButton1->click();
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(recorder.texts(ui::DialogKind::Error).empty());
-}
-
-TEST(StoreFilter, TextForEachPosition) {
-    const struct {
-        int position;
-        const char* text;
-    } cases[] = {{1, "cd = 'CICLARTE'"}, {0, "cd = 'ALVEDO'"}, {7, "cd = 'CA-TAVESSA'"}, {-1, ""}, {8, ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(TFormPrincipal::storeFilterText(c.position), c.text) << c.position;
-}
-
-TEST(StoreFilter, NoStoreSelectedShowsTheFirstRecord) {
-    installRegionalSettings(RegionalSettings::brazilian());
-    QWidget host;
-    auto form = std::make_unique<TFormPrincipal>(&host);
-    form->rvBalancete.append();
-    form->rvBalancete.fieldByName("cd").setAsString("VELOCASA");
-    form->rvBalancete.fieldByName("estoqueEntradas").setAsFloat(-3);
-    form->rvBalancete.post();
-    form->rvBalancete.append();
-    form->rvBalancete.fieldByName("cd").setAsString("ALVEDO");
-    form->rvBalancete.post();
-    form->eLojas->setItemIndex(-1);
-    form->getFilter(form->rvBalancete);
-    form->fillPanel();
-    EXPECT_EQ(form->findChild<QLabel*>("Label3")->text(), QStringLiteral("-3,00"));
 }
 
 } // namespace

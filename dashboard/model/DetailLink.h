@@ -1,0 +1,29 @@
+#pragma once
+// What a click on a linked figure opens: the detail kind of the row, for the current store
+// and a period that ends on the calculation date, in a window sized after the dashboard's.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/format/DateTime.h"
+
+namespace sorvane {
+
+// The values a detail window loads with, in the order of its load operation.
+struct DetailRequest {
+    std::string kind;     // the kind name; also the window's caption
+    std::string storeKey; // the current store key, lower case
+    std::string firstDay; // route date texts of the period
+    std::string lastDay;
+};
+
+// The period a drill-down covers (route date texts): simple mode from the first day of the
+// calculation month ("2019-9-01"), comparison mode from the day after the comparison date;
+// both to the calculation date. A comparison date after the calculation date is kept as is.
+std::pair<std::string, std::string> detailPeriod(Date calculation, Date comparison, bool comparing);
+
+// The detail window's size for a dashboard of width x height: 95 % of each, rounded to the
+// nearest pixel with ties to the even one.
+std::pair<int, int> detailWindowSize(int width, int height);
+
+} // namespace sorvane

@@ -1,0 +1,422 @@
+#include "dashboard/qt/UPrincipal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "dashboard/qt/Background.h"
+#include "dashboard/qt/QtDate.h"
+#include "dashboard/qt/TRadioGroup.h"
+#include "detail/UClique.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/win/Window.h"
+#include "report/PrintCommand.h"
+#include "shell/HostCalls.h"
+#include "shell/PluginState.h"
+#include "shell/StoreTable.h"
+
+namespace sorvane {
+
+namespace {
+
+QToolButton* makeTopButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
+                           int pointSize, bool bold) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
+    QFont f(QStringLiteral("Arial"), pointSize);
+    f.setBold(bold);
+    b->setFont(f);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none; "
+                                    "padding: 0 6px; }"
+                                    "QToolButton:hover { background: rgba(255,255,255,40); }"
+                                    "QToolButton:pressed { background: rgba(0,0,0,60); }"));
+    return b;
+}
+
+QLabel* makeYellowCaption(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f(QStringLiteral("Arial"), 8);
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+    return l;
+}
+
+QDateEdit* makeDateEdit(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setDate(QDate::currentDate());
+    return d;
+}
+
+} // namespace
+
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FormPrincipal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (!parent) setWindowFlag(Qt::FramelessWindowHint);
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    setAutoFillBackground(true);
+    resize(1195, 690);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    buildTopBar();
+    root->addWidget(Panel4);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(3, 3, 3, 3);
+    body->setSpacing(6);
+    buildSideBar();
+    buildFigurePanel();
+    body->addWidget(Panel1);
+    body->addWidget(Panel2, 1);
+    root->addLayout(body, 1);
+
+    if (parent) {
+        parent->installEventFilter(this);
+        win::fitToParent(this);
+    }
+    connectPanelLinks();
+    show(); // visible as soon as it exists, so the first refresh's wait label can be seen
+}
+
+TFormPrincipal::~TFormPrincipal() = default;
+
+void TFormPrincipal::buildTopBar() {
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedHeight(25);
+    Image8 = new TBackgroundImage(Panel4, 8);
+    Image8->setObjectName(QStringLiteral("Image8"));
+
+    btn = makeTopButton(Panel4, "btn", QStringLiteral("<<"), QStringLiteral("Esconde/Mostra barra lateral"),
+                        10, true);
+    SpeedButton1 = makeTopButton(Panel4, "SpeedButton1", QStringLiteral("Imprimir"),
+                                 QStringLiteral("Imprimir balancete"), 8, false);
+    SpeedButton2 = makeTopButton(Panel4, "SpeedButton2", QStringLiteral("Atualizar"),
+                                 QStringLiteral("Executar cálculo conforme barra lateral"), 8, false);
+
+    lblAguarde = makeYellowCaption(Panel4, "lblAguarde", QStringLiteral("Aguarde... Atualizando Dados..."));
+    lblAguarde->hide();
+
+    Label141 = new QLabel(Panel4);
+    Label141->setObjectName(QStringLiteral("Label141"));
+    Label141->setFixedWidth(206);
+    Label141->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont stamp(QStringLiteral("Arial"), 8);
+    stamp.setBold(true);
+    Label141->setFont(stamp);
+    Label141->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+
+    auto* bar = new QHBoxLayout(Panel4);
+    bar->setContentsMargins(2, 0, 4, 0);
+    bar->setSpacing(2);
+    bar->addWidget(btn);
+    bar->addWidget(SpeedButton1);
+    bar->addWidget(SpeedButton2);
+    bar->addSpacing(12);
+    bar->addWidget(lblAguarde);
+    bar->addStretch(1);
+    bar->addWidget(Label141);
+
+    connect(btn, &QToolButton::clicked, this, [this] { btnClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { SpeedButton2Click(); }); });
+}
+
+void TFormPrincipal::buildSideBar() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(150);
+    Image1 = new TBackgroundImage(Panel1, 1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+
+    Label1 = makeYellowCaption(Panel1, "Label1", QStringLiteral("Data do Cálculo"));
+    Dt1 = makeDateEdit(Panel1, "Dt1");
+    Label2 = makeYellowCaption(Panel1, "Label2", QStringLiteral("Comparativo"));
+    Dt2 = makeDateEdit(Panel1, "Dt2");
+    Dt2Check = new QCheckBox(Panel1);
+    Dt2Check->setObjectName(QStringLiteral("Dt2Check"));
+    Dt2Check->setToolTip(QStringLiteral("Comparar com esta data"));
+
+    QStringList captions;
+    for (const Store& s : stores())
+        captions << QString::fromUtf8(s.caption.data(), qsizetype(s.caption.size()));
+    eLojas = new TRadioGroup(captions, Panel1);
+    eLojas->setObjectName(QStringLiteral("eLojas"));
+    eLojas->setAutoFillBackground(true);
+    eLojas->setStyleSheet(QStringLiteral("QGroupBox#eLojas { background: white; border: 1px solid #9a9a9a; "
+                                         "margin-top: 0; }"));
+
+    auto* side = new QVBoxLayout(Panel1);
+    side->setContentsMargins(3, 6, 3, 3);
+    side->setSpacing(3);
+    side->addWidget(Label1);
+    side->addWidget(Dt1);
+    side->addSpacing(6);
+    side->addWidget(Label2);
+    auto* dt2Row = new QHBoxLayout;
+    dt2Row->setSpacing(3);
+    dt2Row->addWidget(Dt2Check);
+    dt2Row->addWidget(Dt2, 1);
+    side->addLayout(dt2Row);
+    side->addSpacing(8);
+    side->addWidget(eLojas);
+    side->addStretch(1);
+
+    connect(Dt1, &QDateEdit::dateChanged, this, [this] { ui::runGuarded(this, [this] { Dt1Change(); }); });
+    Dt1->installEventFilter(this); // focus leaving the picker: Dt1Exit
+    connect(Dt2, &QDateEdit::dateChanged, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
+    connect(Dt2Check, &QCheckBox::toggled, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
+    connect(eLojas, &TRadioGroup::itemClicked, this,
+            [this] { ui::runGuarded(this, [this] { eLojasClick(); }); });
+}
+
+void TFormPrincipal::buildFigurePanel() {
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    SC = new QScrollArea(Panel2);
+    SC->setObjectName(QStringLiteral("SC"));
+    SC->setFrameShape(QFrame::NoFrame);
+    SC->setWidgetResizable(false);
+    QPalette white = SC->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    SC->setPalette(white);
+    SC->setAutoFillBackground(true);
+    SCContent = new QWidget;
+    SCContent->setObjectName(QStringLiteral("SCContent"));
+    SCContent->setPalette(white);
+    SCContent->setAutoFillBackground(true);
+    SCContent->setFont(QFont(QStringLiteral("Calibri"), 10));
+    panel = buildPanel(SCContent); // pictures and labels of the five columns
+    SC->setWidget(SCContent);
+    SC->viewport()->setPalette(white);
+    SC->viewport()->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SC);
+}
+
+// ---- binding to the model -----------------------------------------------------------------
+
+DashboardInputs TFormPrincipal::sideBarInputs() const {
+    return DashboardInputs{fromQDate(Dt1->date()), fromQDate(Dt2->date()), Dt2Check->isChecked(),
+                           eLojas->itemIndex()};
+}
+
+void TFormPrincipal::showInputs(const DashboardInputs& inputs) {
+    // Set by the program, not changed by the user: no refresh.
+    const QSignalBlocker b1(Dt1), b2(Dt2), b3(Dt2Check);
+    Dt1->setDate(toQDate(inputs.calculation));
+    Dt2->setDate(toQDate(inputs.comparison));
+    Dt2Check->setChecked(inputs.comparing);
+    eLojas->setItemIndex(inputs.store);
+}
+
+void TFormPrincipal::open(Date today) {
+    model_.open(*this, today);
+}
+
+void TFormPrincipal::dataUpdate() {
+    model_.setInputs(sideBarInputs());
+    model_.dataUpdate(*this);
+}
+
+void TFormPrincipal::fillPanel() {
+    model_.setInputs(sideBarInputs());
+    model_.fillPanel(*this);
+}
+
+void TFormPrincipal::beginWait(std::string_view text) {
+    lblAguarde->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    lblAguarde->show();
+    if (QLayout* bar = Panel4->layout()) bar->activate();
+    lblAguarde->repaint(); // the work that follows blocks the event loop
+    busy_.emplace();
+}
+
+void TFormPrincipal::endWait() {
+    busy_.reset();
+    lblAguarde->hide();
+    lblAguarde->repaint();
+}
+
+void TFormPrincipal::clearFigures() {
+    static const QString zero = QStringLiteral("0,00");
+    for (TFigureLabel* l : findChildren<TFigureLabel*>())
+        if (l->tag() == kTagFigure) l->setPassingCaption(zero);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // paint the cleared panel
+}
+
+void TFormPrincipal::clearPercentages() {
+    for (TFigureLabel* l : panel.percentages)
+        l->setCaption(QString());
+}
+
+void TFormPrincipal::showFigures(const PanelFigures& figures) {
+    // The labels are written with painting held back and repainted together once.
+    SCContent->setUpdatesEnabled(false);
+    struct Resume {
+        QWidget* w;
+        ~Resume() { w->setUpdatesEnabled(true); }
+    } resume{SCContent};
+    for (std::size_t i = 0; i < figures.figures.size(); ++i)
+        panel.figures[i]->setCaption(QString::fromStdString(figures.figures[i].text));
+    if (figures.comparing) {
+        clearPercentages();
+    } else {
+        for (std::size_t i = 0; i < figures.percentages.size(); ++i)
+            panel.percentages[i]->setCaption(QString::fromStdString(figures.percentages[i].text));
+    }
+    Label141->setText(QString::fromStdString(figures.stamp));
+    // Ordinary figures red or black by their sign; totals keep their design colour.
+    const auto rows = panelRows();
+    for (std::size_t i = 0; i < figures.figures.size(); ++i)
+        if (rows[i].tag == kTagFigure) panel.figures[i]->setFontColour(toQColor(figures.figures[i].colour));
+}
+
+TFigureLabel* TFormPrincipal::figureLabel(std::string_view name) const {
+    const QString n = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    for (TFigureLabel* l : panel.figures)
+        if (l->objectName() == n) return l;
+    for (TFigureLabel* l : panel.percentages)
+        if (l->objectName() == n) return l;
+    return nullptr;
+}
+
+// ---- event handlers ------------------------------------------------------------------------
+
+void TFormPrincipal::Dt1Change() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt1Exit() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt2Change() {
+    dataUpdate();
+}
+
+void TFormPrincipal::SpeedButton2Click() {
+    dataUpdate();
+}
+
+void TFormPrincipal::eLojasClick() {
+    model_.setInputs(sideBarInputs());
+    model_.changeStore(*this);
+}
+
+void TFormPrincipal::SpeedButton1Click() {
+    report::PrintInput input;
+    auto take = [&](TFigureLabel* l) {
+        input.labels[l->objectName().toStdString()] = report::LabelFigure{l->text(), l->fontColour()};
+    };
+    for (TFigureLabel* l : panel.figures)
+        take(l);
+    for (TFigureLabel* l : panel.percentages)
+        take(l);
+    const DashboardInputs inputs = sideBarInputs();
+    input.calculationStamp = Label141->text();
+    input.storeCode = QString::fromStdString(model_.rvBalancete().current().cd);
+    input.calculationDate = inputs.calculation;
+    input.comparisonDate = inputs.comparison;
+    input.comparative = inputs.comparing;
+    input.settings = regionalSettings();
+    report::SpeedButton1Click(input, this);
+}
+
+void TFormPrincipal::btnClick() {
+    if (btn->text() == QStringLiteral("<<")) {
+        Panel1->hide();
+        btn->setText(QStringLiteral(">>"));
+    } else {
+        Panel1->show();
+        btn->setText(QStringLiteral("<<"));
+    }
+}
+
+// ---- drill-down ----------------------------------------------------------------------------
+
+void TFormPrincipal::connectPanelLinks() {
+    const auto rows = panelRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].linked()) continue;
+        connect(panel.figures[i], &TFigureLabel::clicked, this, [this, kind = rows[i].detailKind] {
+            ui::runGuarded(this, [this, kind] { openDetail(kind); });
+        });
+    }
+}
+
+void TFormPrincipal::openDetail(std::string_view kind) {
+    model_.setInputs(sideBarInputs());
+    const DetailRequest request = model_.detailRequest(kind);
+    const auto [w, h] = detailWindowSize(width(), height());
+    beginWait(kDetailWaitText);
+    auto form = std::make_unique<TfrmLocalizarPedido>(); // no owner: it frees itself once closed
+    form->setWindowTitle(QString::fromStdString(request.kind));
+    form->resize(w, h);
+    try {
+        form->GetData(request.kind, request.storeKey, request.firstDay, request.lastDay, model_.Connection());
+    } catch (...) {
+        endWait();
+        throw;
+    }
+    endWait();
+    ui::execModal(form.release());
+}
+
+// ---- host ----------------------------------------------------------------------------------
+
+void TFormPrincipal::callSetLibOpen() {
+    sorvane::callSetLibOpen(pluginState().hostValue);
+}
+
+void TFormPrincipal::callResetLibOpen() {
+    sorvane::callResetLibOpen(pluginState().hostValue);
+}
+
+void TFormPrincipal::FormClose() {
+    callResetLibOpen();
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept(); // WA_DeleteOnClose frees the window once the event loop gets to it
+}
+
+bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) win::fitToParent(this);
+    // Leaving the picker means focus moving to another control of this window: neither its own
+    // calendar popup nor another window becoming active (a detail window, the preview, a
+    // message box) counts, or opening one of them would refresh behind it.
+    if (watched == Dt1 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            ui::runGuarded(this, [this] { Dt1Exit(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace sorvane
