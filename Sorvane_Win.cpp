@@ -1,57 +1,105 @@
 // The six exports of the plug-in library: the texts and icon numbers the host lists it under,
 // the opening of the dashboard inside a window of the host, and its refitting.
-#include <QApplication>
-#include <QPointer>
-
+//
+// The host calls them with its register convention: the first three 32-bit arguments in EAX,
+// EDX and ECX, further ones pushed in declaration order (the first lies deepest) and removed by
+// the callee, a 32-bit result in EAX; a text result's variable travels as a hidden argument
+// after the declared ones (in EAX for Description and Category). On Windows thin assembly entry
+// points translate that convention to calls of the ordinary functions below; elsewhere the
+// exports are those functions with the platform's C convention, same arguments, same order.
 #include <cstdint>
-#include <cstdio>
-#include <exception>
+#include <string_view>
 
-#include "dashboard/qt/UPrincipal.h"
-#include "platform/format/DateTime.h"
-#include "platform/format/RegionalSettings.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/SystemSettings.h"
 #include "platform/win/HostString.h"
 #include "platform/win/SysString.h"
-#include "platform/win/Window.h"
-#include "shell/PluginState.h"
+#include "shell/PluginFrontEnd.h"
+
+// On Windows the entry points reach these functions by their assembler names.
+#if defined(_WIN32)
+#define SORVANE_ENTRY_TARGET(name) asm(name)
+#else
+#define SORVANE_ENTRY_TARGET(name)
+#endif
 
 namespace {
 
-// The latest dashboard window; null before the first opening and once that window is gone.
-QPointer<QWidget>& dashboardWindow() {
-    static QPointer<QWidget> window;
-    return window;
+using sorvane::win::SysString;
+
+[[gnu::used]] void callProc(const char16_t* caption, std::uintptr_t parentWindow,
+                            std::int32_t hostValue) noexcept SORVANE_ENTRY_TARGET("sorvaneCallProc");
+[[gnu::used]] void description(SysString* result) noexcept SORVANE_ENTRY_TARGET("sorvaneDescription");
+[[gnu::used]] void category(SysString* result) noexcept SORVANE_ENTRY_TARGET("sorvaneCategory");
+[[gnu::used]] std::int32_t selectIcon() noexcept SORVANE_ENTRY_TARGET("sorvaneSelectIcon");
+[[gnu::used]] std::int32_t categoryIcon() noexcept SORVANE_ENTRY_TARGET("sorvaneCategoryIcon");
+[[gnu::used]] void newPosition() noexcept SORVANE_ENTRY_TARGET("sorvaneNewPosition");
+
+// CallProc's texts are read during the call only; the reserved word and the four trailing
+// texts mean nothing to the plug-in.
+void callProc(const char16_t* caption, std::uintptr_t parentWindow, std::int32_t hostValue) noexcept {
+    try {
+        sorvane::openDashboard(sorvane::win::hostStringView(caption), parentWindow, hostValue);
+    } catch (...) {
+        // The front end reports its own errors; nothing may unwind into the host.
+    }
 }
 
-void setTextResult(char16_t** result, std::u16string_view text) {
+void setTextResult(SysString* result, std::u16string_view text) noexcept {
     sorvane::win::SysReAllocStringLen(result, text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-void openDashboard(const char16_t* caption, std::uintptr_t parentWindow, std::int32_t hostValue) {
-    using namespace sorvane;
-    TFormPrincipal* form = nullptr;
+void description(SysString* result) noexcept {
+    setTextResult(result, u"Clientes");
+}
+
+void category(SysString* result) noexcept {
+    setTextResult(result, u"Cadastros");
+}
+
+std::int32_t selectIcon() noexcept {
+    return 18;
+}
+
+std::int32_t categoryIcon() noexcept {
+    return 0;
+}
+
+void newPosition() noexcept {
     try {
-        installRegionalSettings(ui::systemRegionalSettings());
-        QWidget* parent = parentWindow ? QWidget::find(static_cast<WId>(parentWindow)) : nullptr;
-        form = new TFormPrincipal(parent); // 1. child of the host's window, visible
-        dashboardWindow() = form;          // 2.
-        pluginState().hostValue = hostValue;
-        form->callSetLibOpen(); // 3.
-        const std::u16string_view title = win::hostStringView(caption);
-        form->setWindowTitle(QString::fromUtf16(title.data(), qsizetype(title.size()))); // 4.
-        form->open(today()); // dates, getConfig, store selection, first refresh
-        form->show();        // 10.
-        form->raise();
-    } catch (const std::exception& e) {
-        ui::showInformation(form, QString::fromUtf8(e.what()));
+        sorvane::repositionDashboard();
     } catch (...) {
-        ui::showInformation(form, QStringLiteral("Erro inesperado ao abrir o painel."));
     }
 }
 
 } // namespace
+
+#if defined(_WIN32)
+
+// Entry points, exported by Sorvane_Win.def. Each keeps EBX, ESI, EDI and EBP, aligns the stack
+// for the C++ side, stores the register arguments as its cdecl arguments, leaves the C++
+// result in EAX and returns removing the callee's share of the stack ("ret 20": five words).
+#define SORVANE_ENTRY_POINT(name, target, storeArguments, ret)                                               \
+    extern "C" [[gnu::naked]] void name() {                                                                  \
+        asm(".intel_syntax noprefix\n"                                                                       \
+            "push ebp\n"                                                                                     \
+            "mov ebp, esp\n"                                                                                 \
+            "and esp, -16\n"                                                                                 \
+            "sub esp, 16\n" storeArguments "call " target "\n"                                               \
+            "leave\n" ret "\n"                                                                               \
+            ".att_syntax prefix\n");                                                                         \
+    }
+
+// EAX caption, EDX parent window, ECX host value; on the stack the reserved word and four texts.
+SORVANE_ENTRY_POINT(CallProc, "sorvaneCallProc", "mov [esp], eax\nmov [esp+4], edx\nmov [esp+8], ecx\n",
+                    "ret 20")
+// EAX the result variable.
+SORVANE_ENTRY_POINT(Description, "sorvaneDescription", "mov [esp], eax\n", "ret")
+SORVANE_ENTRY_POINT(Category, "sorvaneCategory", "mov [esp], eax\n", "ret")
+// No arguments; the result, if any, in EAX.
+SORVANE_ENTRY_POINT(SelectIcon, "sorvaneSelectIcon", "", "ret")
+SORVANE_ENTRY_POINT(CategoryIcon, "sorvaneCategoryIcon", "", "ret")
+SORVANE_ENTRY_POINT(NewPosition, "sorvaneNewPosition", "", "ret")
+
+#else
 
 extern "C" {
 
@@ -59,33 +107,29 @@ __attribute__((visibility("default"))) void CallProc(const char16_t* caption, st
                                                      std::int32_t hostValue, std::int32_t /*reserved*/,
                                                      const char16_t*, const char16_t*, const char16_t*,
                                                      const char16_t*) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fputs("Sorvane_Win: o programa hospedeiro não iniciou a interface gráfica.\n", stderr);
-        return;
-    }
-    openDashboard(caption, parentWindow, hostValue);
+    callProc(caption, parentWindow, hostValue);
 }
 
-__attribute__((visibility("default"))) void Description(char16_t** result) {
-    setTextResult(result, u"Clientes");
+__attribute__((visibility("default"))) void Description(SysString* result) {
+    description(result);
 }
 
-__attribute__((visibility("default"))) void Category(char16_t** result) {
-    setTextResult(result, u"Cadastros");
+__attribute__((visibility("default"))) void Category(SysString* result) {
+    category(result);
 }
 
 __attribute__((visibility("default"))) std::int32_t SelectIcon() {
-    return 18;
+    return selectIcon();
 }
 
 __attribute__((visibility("default"))) std::int32_t CategoryIcon() {
-    return 0;
+    return categoryIcon();
 }
 
 __attribute__((visibility("default"))) void NewPosition() {
-    QWidget* window = dashboardWindow().data();
-    sorvane::win::showWindow(window, sorvane::win::ShowCommand::Hide);
-    sorvane::win::showWindow(window, sorvane::win::ShowCommand::ShowMaximized);
+    newPosition();
 }
 
 } // extern "C"
+
+#endif

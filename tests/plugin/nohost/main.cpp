@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/win/HostString.h"
-#include "tests/exports/PluginLoader.h"
+#include "tests/plugin/PluginLoader.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -25,7 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/win/HostString.h"
 #include "platform/win/SysString.h"
-#include "tests/exports/PluginLoader.h"
+#include "tests/plugin/PluginLoader.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::vector<std::int32_t> gResetLibOpen;
 const std::filesystem::path& trustedAuthorityFile() {
     static const std::filesystem::path path = [] {
         auto p = std::filesystem::temp_directory_path() /
-                 ("sorvane-exports-ca-" + std::to_string(::getpid()) + ".pem");
+                 ("sorvane-plugin-ca-" + std::to_string(::getpid()) + ".pem");
         setenv("SORVANE_CA_FILE", p.c_str(), 1);
         return p;
     }();
@@ -61,7 +61,7 @@ namespace {
 
 using testing::Plugin;
 
-class Exports : public ::testing::Test {
+class PluginExports : public ::testing::Test {
 protected:
     void SetUp() override {
         plugin = testing::loadPlugin();
@@ -137,7 +137,7 @@ protected:
     std::vector<QWidget*> containers;
 };
 
-TEST_F(Exports, ListingTextsAndIconsAreTheSameBeforeAndAfterAWindow) {
+TEST_F(PluginExports, ListingTextsAndIconsAreTheSameBeforeAndAfterAWindow) {
     expectListingTexts();
     QWidget* form = open(1);
     ASSERT_NE(form, nullptr);
@@ -146,7 +146,7 @@ TEST_F(Exports, ListingTextsAndIconsAreTheSameBeforeAndAfterAWindow) {
     expectListingTexts();
 }
 
-TEST_F(Exports, NewPositionBeforeAnyWindowChangesNothing) {
+TEST_F(PluginExports, NewPositionBeforeAnyWindowChangesNothing) {
     QWidget* container = newContainer();
     plugin.NewPosition();
     plugin.NewPosition();
@@ -155,7 +155,7 @@ TEST_F(Exports, NewPositionBeforeAnyWindowChangesNothing) {
     EXPECT_TRUE(gResetLibOpen.empty());
 }
 
-TEST_F(Exports, OpeningSequenceBuildsTheWindowInsideTheHost) {
+TEST_F(PluginExports, OpeningSequenceBuildsTheWindowInsideTheHost) {
     writeIni("[General]\r\nURLBase=http://127.0.0.1:8000/api\r\nStoreDefault=NARDELI\r\n");
     QWidget* container = newContainer(QSize(1000, 700));
     QWidget* form = open(77, u"Balancete Gerencial", container);
@@ -196,7 +196,7 @@ int checkedStore(QWidget* form) {
     return count > 1 ? -2 : checked;
 }
 
-TEST_F(Exports, ConfiguredStoreSelectsItsRadioItem) {
+TEST_F(PluginExports, ConfiguredStoreSelectsItsRadioItem) {
     const struct {
         const char* ini;
         int position;
@@ -226,7 +226,7 @@ TEST_F(Exports, ConfiguredStoreSelectsItsRadioItem) {
     EXPECT_EQ(checkedStore(form), -1);
 }
 
-TEST_F(Exports, ClosingTheFirstOfTwoWindowsReportsTheSecondHostValue) {
+TEST_F(PluginExports, ClosingTheFirstOfTwoWindowsReportsTheSecondHostValue) {
     QPointer<QWidget> first = open(11);
     QPointer<QWidget> second = open(22);
     ASSERT_TRUE(first && second);
@@ -240,7 +240,7 @@ TEST_F(Exports, ClosingTheFirstOfTwoWindowsReportsTheSecondHostValue) {
     EXPECT_EQ(gResetLibOpen, (std::vector<std::int32_t>{22, 22}));
 }
 
-TEST_F(Exports, NewPositionRefitsTheLatestWindowAndIgnoresAClosedOne) {
+TEST_F(PluginExports, NewPositionRefitsTheLatestWindowAndIgnoresAClosedOne) {
     QPointer<QWidget> first = open(1);
     QPointer<QWidget> second = open(2);
     ASSERT_TRUE(first && second);
@@ -257,7 +257,7 @@ TEST_F(Exports, NewPositionRefitsTheLatestWindowAndIgnoresAClosedOne) {
     EXPECT_EQ(first->geometry(), QRect(5, 5, 20, 20));
 }
 
-TEST_F(Exports, EmptyCaptionGivesAnEmptyCaption) {
+TEST_F(PluginExports, EmptyCaptionGivesAnEmptyCaption) {
     QWidget* form = open(3, nullptr);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->windowTitle().isEmpty());
@@ -266,7 +266,7 @@ TEST_F(Exports, EmptyCaptionGivesAnEmptyCaption) {
     EXPECT_TRUE(other->windowTitle().isEmpty());
 }
 
-TEST_F(Exports, SideBarToggleOfTheOpenedWindow) {
+TEST_F(PluginExports, SideBarToggleOfTheOpenedWindow) {
     QWidget* form = open(9);
     ASSERT_NE(form, nullptr);
     auto* btn = form->findChild<QToolButton*>(QStringLiteral("btn"));
@@ -286,7 +286,7 @@ std::string routeDate(QDate d) {
     return std::to_string(d.year()) + "-" + std::to_string(d.month()) + "-" + std::to_string(d.day());
 }
 
-TEST_F(Exports, ErrorInTheOpeningSequenceIsShownAndTheWindowStaysOpen) {
+TEST_F(PluginExports, ErrorInTheOpeningSequenceIsShownAndTheWindowStaysOpen) {
     // The first refresh gets balance records with a member that is no field of the record:
     // malformed data, raised from inside the opening sequence.
     test::TestServer server;
@@ -342,11 +342,11 @@ TEST_F(Exports, ErrorInTheOpeningSequenceIsShownAndTheWindowStaysOpen) {
     EXPECT_EQ(gResetLibOpen, std::vector<std::int32_t>{55});
 }
 
-TEST_F(Exports, HostWithoutCallbacksStillOpensAndClosesTheWindow) {
+TEST_F(PluginExports, HostWithoutCallbacksStillOpensAndClosesTheWindow) {
     const char* bin = std::getenv("SORVANE_BIN_DIR");
     ASSERT_NE(bin, nullptr);
     QProcess helper;
-    helper.start(QString::fromLocal8Bit(bin) + QStringLiteral("/exports_nohost"), {});
+    helper.start(QString::fromLocal8Bit(bin) + QStringLiteral("/plugin_nohost"), {});
     ASSERT_TRUE(helper.waitForFinished(60000));
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
