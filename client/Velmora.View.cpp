@@ -94,10 +94,6 @@ inline bool sameName(std::string_view a, std::string_view b) {
     return a == b;
 }
 
-bool isBlank(std::string_view s) {
-    return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 } // namespace
 
 std::string TVelmoraView::Route() const {

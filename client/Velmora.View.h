@@ -15,7 +15,7 @@
 namespace sorvane {
 
 enum class TFieldKind { Unknown, Input, Output, InputOutput, Result }; // a parameter's kind
-enum class TParamDataType { Unknown, String, WideString, Integer, Float, Date, DateTime };
+enum class TParamDataType { Unknown, String, WideString, Integer, Float, DateValue, DateTimeValue };
 
 // No parameter of that name: "Parâmetro 'X' não encontrado."
 class EParamNotFound : public EMemTableError {

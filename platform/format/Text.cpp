@@ -76,6 +76,10 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
+bool isBlank(std::string_view s) {
+    return s.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     const LeadByte lead = leadByte(static_cast<unsigned char>(s[i]));
     if (lead.length <= 1) return lead.length;

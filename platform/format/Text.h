@@ -8,6 +8,8 @@ namespace sorvane {
 
 // The text without its leading and trailing spaces and tabs.
 std::string_view trimBlanks(std::string_view s);
+// True when the text holds nothing but white space (space, tab, CR, LF, FF, VT), or nothing.
+bool isBlank(std::string_view s);
 
 // Case conversion of the ASCII letters A-Z / a-z only; accented letters keep their case.
 std::string asciiLower(std::string_view s);

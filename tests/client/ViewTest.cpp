@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"ValueWithPlaceholder", "r/:a/:b", {{"a", ":b"}, {"b", "B"}}, "", "r/%3Ab/B"},
         RouteCase{"UnreservedUnchanged", "r/:a", {{"a", "AZaz09-._~"}}, "", "r/AZaz09-._~"},
         RouteCase{"NonAscii", "r/:a", {{"a", "ção"}}, "", "r/%C3%A7%C3%A3o"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ViewTest, NullParameterIsSentWithItsPlaceholder) {
     view.Params().ParamByName("DATA").Clear();
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {1},
                     "'1234.5'"},
         BadDataCase{"BadTime", R"([{"id":1,"hora":"25:61"}])", {}, "'hora'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ViewTest, AttachedControlsAreDisabledWhileRowsAreAppended) {
     CountingListener listener;
