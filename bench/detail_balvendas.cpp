@@ -1,9 +1,12 @@
-// bench-deps: detail test_support Qt6::Widgets
+// bench-deps: detail_qt test_support Qt6::Widgets simdjson::simdjson
 // A BalVendas detail of 100 000 rows served by velmora-service over HTTPS with digest: the
 // time from the click (window created, rows fetched and loaded, window shown) to a shown
-// window; then filter and sort times on the loaded window; and the resident memory the
-// loaded window holds. The grid model formats only the cells on screen.
+// window; the load of the same answer once received (envelope parse and rows) beside a
+// plain simdjson DOM parse of the same bytes; filter and sort times on the loaded window;
+// and the resident memory the first loaded window holds. The grid model formats only the
+// cells on screen.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,7 +20,9 @@
 #include <unistd.h>
 
 #include "client/Velmora.Connection.h"
-#include "detail/UClique.h"
+#include "client/Velmora.DB.h"
+#include "detail/model/DetailModel.h"
+#include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "tests/support/ServiceProcess.h"
 #include "tests/support/TestServer.h"
@@ -66,16 +71,14 @@ struct Fixture {
     test::TempDir dir{"sorvane-bench-detail"};
     std::unique_ptr<test::ServiceProcess> service;
     TVelmoraConnection connection;
-    std::size_t bodyBytes = 0;
+    std::string body = salesBody(); // the answer's bytes, as the service sends them
 
     Fixture() {
         installRegionalSettings(RegionalSettings::brazilian());
-        const auto body = dir.path() / "balvendas.json";
-        const std::string text = salesBody();
-        bodyBytes = text.size();
-        std::ofstream(body, std::ios::binary) << text;
+        const auto bodyFile = dir.path() / "balvendas.json";
+        std::ofstream(bodyFile, std::ios::binary) << body;
         test::ServiceOptions options;
-        options.extraArgs = {"--fault-body", kRoute + "=" + body.string()};
+        options.extraArgs = {"--fault-body", kRoute + "=" + bodyFile.string()};
         service = std::make_unique<test::ServiceProcess>(options);
         connection.setURL(service->baseUrl());
         connection.setAuthUser(service->user());
@@ -91,25 +94,28 @@ Fixture& fixture() {
     return f;
 }
 
+// Resident memory that the first window opened in this process added (later windows reuse
+// the pages earlier ones freed, so only the first one tells what a window holds).
+double firstWindowMB = -1;
+
 // What the opener does after the click: a new window, the load, the window shown.
 TfrmLocalizarPedido* openWindow() {
+    const long before = residentKiB();
     auto* form = new TfrmLocalizarPedido();
     form->setWindowTitle("BalVendas");
     form->resize(1135, 656);
     form->GetData("BalVendas", "corvelo", "2019-9-01", "2019-9-18", fixture().connection);
     form->show();
     QApplication::processEvents(); // first paint of the grid
+    if (firstWindowMB < 0) firstWindowMB = static_cast<double>(residentKiB() - before) / 1024;
     return form;
 }
 
 void BM_ClickToShownWindow(benchmark::State& state) {
     fixture();
-    long grown = 0;
     for (auto _ : state) {
-        const long before = residentKiB();
         TfrmLocalizarPedido* form = openWindow();
         state.PauseTiming();
-        grown = std::max(grown, residentKiB() - before); // the first load; later ones reuse freed pages
         if (!form->boundTable() || form->boundTable()->recordCount() != kRows)
             state.SkipWithError("rows not loaded");
         delete form;
@@ -117,10 +123,60 @@ void BM_ClickToShownWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rows"] = kRows;
-    state.counters["json_MB"] = static_cast<double>(fixture().bodyBytes) / 1e6;
-    state.counters["window_RSS_MB"] = static_cast<double>(grown) / 1024;
+    state.counters["json_MB"] = static_cast<double>(fixture().body.size()) / 1e6;
+    state.counters["first_window_RSS_MB"] = firstWindowMB;
 }
 BENCHMARK(BM_ClickToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The body as the transport hands it over: a buffer with room for the parser's padding.
+std::string receivedBuffer() {
+    std::string s;
+    s.reserve(fixture().body.size() + json::parsePadding());
+    s = fixture().body;
+    return s;
+}
+
+// A plain simdjson DOM parse of the answer's bytes: the anchor of the load's ratio.
+void BM_Simdjson_DomParse(benchmark::State& state) {
+    const simdjson::padded_string padded(fixture().body);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("parse");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture().body.size()));
+}
+BENCHMARK(BM_Simdjson_DomParse)->Unit(benchmark::kMillisecond);
+
+// The window's load once the body has arrived: the envelope check (parsing the buffer in
+// place), then the rows into the kind's table through the detail model, as GetData does.
+void BM_Detail_LoadFromAnswer(benchmark::State& state) {
+    TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+    DetailModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string body = receivedBuffer();
+        state.ResumeTiming();
+        model.load("BalVendas", db.ParseResponse(std::move(body)));
+    }
+    if (!model.boundTable() || model.boundTable()->recordCount() != kRows)
+        state.SkipWithError("rows not loaded");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture().body.size()));
+}
+BENCHMARK(BM_Detail_LoadFromAnswer)->Unit(benchmark::kMillisecond);
+
+// The rows alone, from an answer already parsed (the part of the load after the parse).
+void BM_Detail_RowsFromParsedAnswer(benchmark::State& state) {
+    TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+    const TJSONValue answer = db.ParseResponse(receivedBuffer());
+    DetailModel model;
+    for (auto _ : state)
+        model.load("BalVendas", answer);
+    if (!model.boundTable() || model.boundTable()->recordCount() != kRows)
+        state.SkipWithError("rows not loaded");
+}
+BENCHMARK(BM_Detail_RowsFromParsedAnswer)->Unit(benchmark::kMillisecond);
 
 struct Loaded {
     std::unique_ptr<TfrmLocalizarPedido> form{openWindow()};

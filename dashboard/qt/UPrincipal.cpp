@@ -17,7 +17,7 @@
 #include "dashboard/qt/Background.h"
 #include "dashboard/qt/QtDate.h"
 #include "dashboard/qt/TRadioGroup.h"
-#include "detail/UClique.h"
+#include "detail/qt/UClique.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Window.h"
 #include "report/PrintCommand.h"

@@ -1,7 +1,7 @@
-// The AutoFilter's operators, conditions, value checks and the description in words.
+// The AutoFilter's operator table: items, conditions and the checks of typed values.
 #include <gtest/gtest.h>
 
-#include "detail/AutoFilter.h"
+#include "detail/model/FilterOperators.h"
 #include "platform/format/RegionalSettings.h"
 
 namespace sorvane {
@@ -9,12 +9,12 @@ namespace {
 
 using namespace std::chrono;
 
-class AutoFilterTest : public ::testing::Test {
+class FilterOperatorsTest : public ::testing::Test {
 protected:
     void SetUp() override { installRegionalSettings(RegionalSettings::brazilian()); }
 };
 
-TEST_F(AutoFilterTest, OperatorTableInCodeOrder) {
+TEST_F(FilterOperatorsTest, OperatorTableInCodeOrder) {
     struct Row {
         DetailMenu menu;
         const char* caption;
@@ -54,7 +54,7 @@ TEST_F(AutoFilterTest, OperatorTableInCodeOrder) {
         EXPECT_EQ(op.menu, e.menu);
         EXPECT_EQ(op.caption, e.caption);
         EXPECT_EQ(op.label, e.label);
-        EXPECT_EQ(op.inputs, e.inputs);
+        EXPECT_EQ(op.inputs(), e.inputs);
         EXPECT_EQ(op.objectName, e.objectName);
         EXPECT_EQ(op.groupStart, e.groupStart);
     }
@@ -62,7 +62,7 @@ TEST_F(AutoFilterTest, OperatorTableInCodeOrder) {
     EXPECT_THROW(filterOperator(-1), std::out_of_range);
 }
 
-TEST_F(AutoFilterTest, ConditionsAsWritten) {
+TEST_F(FilterOperatorsTest, ConditionsAsWritten) {
     FilterInput in;
     in.v = "100";
     in.a = "10";
@@ -92,7 +92,7 @@ TEST_F(AutoFilterTest, ConditionsAsWritten) {
         EXPECT_EQ(buildCondition(code, "Valor", in), condition) << code;
 }
 
-TEST_F(AutoFilterTest, TextValuesAreQuotedWithQuotesDoubled) {
+TEST_F(FilterOperatorsTest, TextValuesAreQuotedWithQuotesDoubled) {
     FilterInput in;
     in.v = "O'HARA";
     EXPECT_EQ(buildCondition(11, "Cliente", in), "(Cliente = 'O''HARA')");
@@ -100,15 +100,16 @@ TEST_F(AutoFilterTest, TextValuesAreQuotedWithQuotesDoubled) {
     EXPECT_EQ(buildCondition(15, "Nome", in), "(Nome like '%''%')");
     in.v = "";
     EXPECT_EQ(buildCondition(11, "Nome", in), "(Nome = '')");
-    EXPECT_EQ(quoteFilterValue("a''b"), "'a''''b'");
+    in.v = "a''b";
+    EXPECT_EQ(buildCondition(12, "Nome", in), "(Nome <> 'a''''b')");
 }
 
-TEST_F(AutoFilterTest, ConditionsPileUpJoinedByAnd) {
+TEST_F(FilterOperatorsTest, ConditionsPileUpJoinedByAnd) {
     EXPECT_EQ(appendCondition("", "(Valor>100)"), "(Valor>100)");
     EXPECT_EQ(appendCondition("(Valor>100)", "(Nome like '%AB%')"), "(Valor>100) and (Nome like '%AB%')");
 }
 
-TEST_F(AutoFilterTest, ValuesThatCannotMakeACondition) {
+TEST_F(FilterOperatorsTest, ValuesThatCannotMakeACondition) {
     struct Case {
         int code;
         std::string v, a, b;
@@ -137,43 +138,6 @@ TEST_F(AutoFilterTest, ValuesThatCannotMakeACondition) {
     bad.d1 = 2019y / February / 30;
     bad.d2 = 2019y / March / 1;
     EXPECT_TRUE(checkFilterInput(10, "Data", bad).has_value());
-}
-
-TEST_F(AutoFilterTest, DescriptionInWords) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"(Valor>100)", "(Valor é maior que 100)"},
-        {"(Valor>=100) and (Nome like 'AB%')",
-         "(Valor é maior ou igual a 100)  e  (Nome  começa ou termina  'AB%')"},
-        {"(Valor<>1)", "(Valor é diferente de 1)"},
-        {"(Valor<=1)", "(Valor é menor ou Igual a 1)"},
-        {"(Valor<1)", "(Valor é menor do que1)"},
-        {"(Valor=1)", "(Valor é igual a 1)"},
-        {"(Valor between 1 and 2)", "(Valor  está entre  1  e  2)"},
-        {"(Nome not like '%X%')", "(Nome  não comça nem termina  '%X%')"},
-        {"(Nome NOT LIKE '%X%')", "(Nome  não comça nem termina  '%X%')"},
-        {"(Cor = 'A') Or (Fornecedor = 'B')", "(Cor  é igual a  'A')  ou  (Fornecedor  é igual a  'B')"},
-        // Quoted values stay as they are, operators and doubled quotes inside included.
-        {"(Cliente = 'O''HARA and X>1')", "(Cliente  é igual a  'O''HARA and X>1')"},
-        {"(Nome = 'CORDA')", "(Nome  é igual a  'CORDA')"},
-        // Operator words only as whole words, never inside names.
-        {"(Ordem=1) and (Andar=2) and (Likes=3)",
-         "(Ordem é igual a 1)  e  (Andar é igual a 2)  e  (Likes é igual a 3)"},
-        {"(Data between '01/09/2019' and '30/09/2019')", "(Data  está entre  '01/09/2019'  e  '30/09/2019')"},
-        {"", ""},
-        // An unclosed quote runs to the end unchanged.
-        {"(Nome = 'AB and", "(Nome  é igual a  'AB and"},
-    };
-    for (const auto& [expression, words] : cases)
-        EXPECT_EQ(describeFilter(expression), words) << expression;
-}
-
-TEST_F(AutoFilterTest, CaptionTurnsOnlyPlainLettersIntoCapitals) {
-    EXPECT_EQ(filterCaption("(Valor>100)"), "FILTRO: (VALOR é MAIOR QUE 100)");
-    EXPECT_EQ(filterCaption("(Valor>=100) and (Nome like 'AB%')"),
-              "FILTRO: (VALOR é MAIOR OU IGUAL A 100)  E  (NOME  COMEçA OU TERMINA  'AB%')");
-    EXPECT_EQ(filterCaption("(Valor>100) and (Nome like '%AB%')"),
-              "FILTRO: (VALOR é MAIOR QUE 100)  E  (NOME  COMEçA OU TERMINA  '%AB%')");
-    EXPECT_EQ(filterCaption("(Fornecedor = 'CORDA')"), "FILTRO: (FORNECEDOR  é IGUAL A  'CORDA')");
 }
 
 } // namespace

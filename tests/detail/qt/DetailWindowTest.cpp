@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "detail/GridPresentation.h"
-#include "detail/UClique.h"
+#include "detail/qt/GridPresentation.h"
+#include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,7 +1,7 @@
 // Column width fitting arithmetic and row stripes.
 #include <gtest/gtest.h>
 
-#include "detail/GridPresentation.h"
+#include "detail/model/GridFit.h"
 
 namespace sorvane {
 namespace {

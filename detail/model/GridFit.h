@@ -1,14 +1,10 @@
 #pragma once
-// How the detail grid looks: the starting column widths (titles plus the text fields'
-// shares of the free width) and the stripes on the even visible rows.
-#include <QColor>
-#include <QStyledItemDelegate>
-
+// The detail grid's arithmetic, apart from any widget: the starting column widths (titles
+// plus the text fields' shares of the free width) and which rows are striped. A front end
+// measures the pixel widths in its grid's font and applies the result.
 #include <vector>
 
 #include "platform/memtable/TMemTable.h"
-
-class QTableView;
 
 namespace sorvane {
 
@@ -34,21 +30,7 @@ std::vector<int> fitGridColumnWidths(const FitGrid& grid);
 // Weight of a column's field (nullptr: a column without field).
 int fitWeight(const TFieldDef* def);
 
-// Applies the widths to the view's columns from the model's titles and the table's fields.
-void fitGridColumns(QTableView& view, const TMemTable* table);
-
-// The ground of the even visible rows (1-based record numbers) that are not selected.
-QColor stripeColor();
+// The even visible rows (1-based record numbers) that are not selected get the stripe ground.
 bool isStriped(int recNo, bool selected);
-
-// Paints the cells in the standard way and stripes the even visible rows.
-class StripeDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};
 
 } // namespace sorvane

@@ -1,36 +1,29 @@
 #pragma once
-// The detail window (unit UClique): the rows behind one figure of the dashboard, with a
-// total line, per-column sorting from the title menus and the AutoFilter panel.
+// The detail window (unit UClique) on Qt: the rows behind one figure of the dashboard, with a
+// total line, per-column sorting from the title menus and the AutoFilter panel. The window
+// binds its widgets to a DetailModel, which decides what is loaded, shown and filtered.
 //
 // Use (the dashboard's opener):
-//   auto* form = new TfrmLocalizarPedido();     // no owner; deletes itself when closed
+//   auto form = std::make_unique<TfrmLocalizarPedido>(); // no owner; deletes itself when closed
 //   form->setWindowTitle(kind); form->resize(w, h);
-//   try { form->GetData(kind, storeKey, date1, date2, connection); }
-//   catch (...) { delete form; throw; }         // not shown on a load error
-//   ui::execModal(form);                        // modal; destroyed once closed
+//   form->GetData(kind, storeKey, date1, date2, connection); // a load error: not shown
+//   ui::execModal(form.release());                          // modal; destroyed once closed
 #include <QDialog>
 #include <QPoint>
 #include <QString>
 
-#include <array>
-#include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "detail/DetailTables.h"
-#include "platform/json/Json.h"
-#include "platform/memtable/TMemTable.h"
+#include "detail/model/DetailLoader.h"
+#include "detail/model/DetailModel.h"
 
 class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTableView;
-class QToolButton;
 class QWidget;
 
 namespace sorvane {
@@ -38,40 +31,25 @@ namespace sorvane {
 class MemTableModel;
 class TVelmoraConnection;
 
-// Malformed detail data: a missing member (named in the message) or a value that cannot be
-// converted (the text quoted). Rows posted before the failing one stay in the table.
-class EDetailLoadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class TfrmLocalizarPedido : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLocalizarPedido(QWidget* parent = nullptr);
     ~TfrmLocalizarPedido() override;
 
-    // Fetches the rows of kind FModel (any letter case) for store FCD and the period FDate1 ..
-    // FDate2 (route date texts) through FConnection's request layer, loads them into the
-    // kind's table, binds it to the grid, sets the caption and the total line. A failed
-    // request or an answer without success true leaves the window empty. Raises
-    // EDetailLoadError (or the JSON reader's error) for malformed data.
+    // Fetches and loads the rows (DetailModel::fetch) after letting the opener's wait notice
+    // paint, then shows them: caption, grid, total line. Raises what the load raises.
     void GetData(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
                  std::string_view FDate2, TVelmoraConnection& FConnection);
-
-    // The route GetData composes (values percent-encoded outside the unreserved characters).
-    static std::string detailRoute(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
-                                   std::string_view FDate2);
-
     // Loads an answer already at hand (what GetData does after the request).
     void loadResponse(std::string_view FModel, const std::optional<json::Value>& response);
 
     // ---- State, for the opener and for tests -------------------------------------------
-    // The memory table of a kind (every kind has one from the start), or nullptr.
-    TMemTable* table(std::string_view kind) const;
-    TMemTable* boundTable() const { return bound_; } // the table the grid shows, or nullptr
-    const std::string& CurrentField() const { return currentField_; }
-    int CurrentOperator() const { return currentOperator_; }
+    const DetailModel& model() const { return model_; }
+    TMemTable* table(std::string_view kind) const { return model_.table(kind); }
+    TMemTable* boundTable() const { return model_.boundTable(); }
+    const std::string& CurrentField() const { return model_.currentField(); }
+    int CurrentOperator() const { return model_.currentOperator(); }
     QString totalLine() const;  // text of Label2
     QString filterLine() const; // caption of Panel2
 
@@ -102,16 +80,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Building the widgets (DetailWindowWidgets.cpp).
     void buildWindow();
+    void buildNavigator(QWidget* bar);
     void buildFilterPanel();
     QMenu* buildMenu(DetailMenu kind, const char* objectName);
-    void bind(TMemTable* table);
-    void sortCurrent(bool descending);
+    // Showing the model's state after a load: caption, grid, total line.
+    void showLoaded();
     void syncSelection(int row);
-    void loadRows(const DetailKind& kind, const json::Value& rows);
+    void openColumnMenuFromContext(QEvent* event);
 
-    std::array<std::unique_ptr<TMemTable>, 21> tables_;
-    TMemTable* bound_ = nullptr;
+    DetailModel model_;
+    const TMemTable* shownTable_ = nullptr; // the table the grid model holds
     MemTableModel* dsTodos_ = nullptr;
     QTableView* DBGrid1 = nullptr;
     QLabel* Panel2 = nullptr;
@@ -128,8 +108,6 @@ private:
     QMenu* MenuData = nullptr;
     QMenu* MenuString = nullptr;
     QMenu* lastMenu_ = nullptr;
-    std::string currentField_;
-    int currentOperator_ = -1;
     bool fitted_ = false;
 };
 

@@ -21,7 +21,7 @@
 #include "client/Velmora.DB.h"
 #include "dashboard/model/PanelTable.h"
 #include "dashboard/qt/UPrincipal.h"
-#include "detail/UClique.h"
+#include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
 #include "platform/ui/Dialogs.h"

@@ -1,0 +1,119 @@
+#include "detail/model/DetailModel.h"
+
+#include "client/Velmora.Connection.h"
+#include "client/Velmora.DB.h"
+#include "detail/model/DetailLoader.h"
+#include "detail/model/DetailRoute.h"
+#include "detail/model/FilterDescription.h"
+#include "platform/format/Text.h"
+
+namespace sorvane {
+
+DetailModel::DetailModel() {
+    const std::vector<DetailKind>& kinds = detailKinds();
+    tables_.reserve(kinds.size());
+    for (const DetailKind& kind : kinds)
+        tables_.push_back(std::make_unique<TMemTable>(detailFieldDefs(kind)));
+}
+
+DetailModel::~DetailModel() = default;
+
+void DetailModel::fetch(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
+                        std::string_view FDate2, TVelmoraConnection& FConnection) {
+    const std::string route = detailRoute(FModel, FCD, FDate1, FDate2);
+    TJSONValue response;
+    if (TDB* db = FConnection.FDB()) response = db->Get(route, true);
+    load(FModel, response);
+}
+
+void DetailModel::load(std::string_view FModel, const std::optional<json::Value>& response) {
+    const std::string routeName = asciiLower(FModel);
+    const std::optional<json::Value> rows = detailRows(response, routeName);
+    if (!rows) return;
+    const DetailKind* kind = findDetailKind(routeName);
+    if (!kind) return;
+    title_ = kind->title;
+    if (rows->size() == 0 && !kind->loadWhenEmpty) return;
+    TMemTable& t = *table(kind->name);
+    const std::vector<double> sums = loadDetailRows(*kind, *rows, t);
+    bind(&t);
+    totalLine_ = formatTotalLine(*kind, sums);
+}
+
+TMemTable* DetailModel::table(std::string_view kind) const {
+    const std::vector<DetailKind>& kinds = detailKinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (equalsIgnoringAsciiCase(kinds[i].name, kind)) return tables_[i].get();
+    return nullptr;
+}
+
+void DetailModel::bind(TMemTable* t) {
+    bound_ = t;
+    if (t) t->first();
+}
+
+DetailMenu DetailModel::selectColumn(int column) {
+    if (!bound_ || column < 0 || column >= bound_->fieldCount()) return DetailMenu::None;
+    const TFieldDef& def = bound_->fieldDef(column);
+    currentField_ = def.name;
+    return menuForType(def.type);
+}
+
+std::string DetailModel::filterMenuCaption() const {
+    return "Filtro de " + currentField_;
+}
+
+void DetailModel::sort(bool descending) {
+    if (!bound_ || currentField_.empty()) return;
+    bound_->setIndexFieldNames(descending ? currentField_ + ":D" : currentField_);
+    bound_->first();
+}
+
+const FilterOperator& DetailModel::openFilter(int code) {
+    const FilterOperator& op = filterOperator(code);
+    currentOperator_ = code;
+    if (bound_) bound_->first();
+    return op;
+}
+
+std::string DetailModel::filterHeading(std::string_view label) const {
+    std::string heading = currentField_;
+    heading += ' ';
+    heading += label;
+    return heading;
+}
+
+std::optional<std::string> DetailModel::applyFilter(const FilterInput& in) {
+    if (!bound_ || currentOperator_ < 0) return std::nullopt;
+    // A value that cannot make a condition is refused before the expression changes.
+    if (std::optional<std::string> problem = checkFilterInput(currentOperator_, currentField_, in))
+        return problem;
+    const std::string expression =
+        appendCondition(bound_->filter(), buildCondition(currentOperator_, currentField_, in));
+    const bool wasFiltered = bound_->filtered();
+    bound_->disableControls();
+    try {
+        bound_->setFiltered(false);
+        bound_->setFilter(expression); // the filter in force stays when this is refused
+    } catch (const EMemTableError& e) {
+        bound_->setFiltered(wasFiltered);
+        bound_->enableControls();
+        return std::string(e.what());
+    }
+    filterLine_ = filterCaption(expression);
+    bound_->setFiltered(true);
+    bound_->enableControls();
+    return std::nullopt;
+}
+
+void DetailModel::clearFilter() {
+    if (bound_) {
+        bound_->disableControls();
+        bound_->setFiltered(false);
+        bound_->setFilter("");
+        bound_->enableControls();
+    }
+    filterLine_.clear();
+}
+
+} // namespace sorvane

@@ -1,0 +1,85 @@
+#pragma once
+// Everything one detail window shows and does, without widgets: the kinds' tables, the load
+// of an answer (caption, bound table, total line), the column menus' choice, sorting and the
+// AutoFilter's conditions with their description. A front end binds its widgets to this and
+// forwards the user's events; texts are UTF-8.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detail/DetailTables.h"
+#include "detail/model/FilterOperators.h"
+#include "platform/json/Json.h"
+#include "platform/memtable/TMemTable.h"
+
+namespace sorvane {
+
+class TVelmoraConnection;
+
+class DetailModel {
+public:
+    DetailModel(); // one empty table per kind, none bound
+    ~DetailModel();
+    DetailModel(const DetailModel&) = delete;
+    DetailModel& operator=(const DetailModel&) = delete;
+
+    // ---- Loading -------------------------------------------------------------------------
+    // Requests the rows of kind FModel (any letter case) for store FCD and the period FDate1 ..
+    // FDate2 through FConnection's request layer and loads the answer. A failed request
+    // loads nothing. Raises EDetailLoadError (or the JSON reader's error) for malformed data.
+    void fetch(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
+               std::string_view FDate2, TVelmoraConnection& FConnection);
+    // Loads an answer already at hand: the kind's title becomes the caption (also for an
+    // empty rows array); rows replace the kind's table, which is bound, and the total line is
+    // written. An empty rows array binds nothing (the billing kind aside, whose empty table is
+    // bound with a zero total). No answer, or "success" not true: nothing changes.
+    void load(std::string_view FModel, const std::optional<json::Value>& response);
+
+    // The kind's title once its loader ran; empty before (the opener's caption stands).
+    const std::string& title() const { return title_; }
+    // The memory table of a kind (every kind has one from the start), or nullptr.
+    TMemTable* table(std::string_view kind) const;
+    TMemTable* boundTable() const { return bound_; }              // the rows the grid shows, or nullptr
+    const std::string& totalLine() const { return totalLine_; }   // "Total: 12.345,60"; empty before a load
+    const std::string& filterLine() const { return filterLine_; } // "FILTRO: ..."; empty without filter
+
+    // ---- Column menus and sorting --------------------------------------------------------
+    // A click on a column's title: CurrentField becomes its field and the menu of its type is
+    // returned. None (CurrentField unchanged) without a bound table or for a column outside it.
+    DetailMenu selectColumn(int column);
+    const std::string& currentField() const { return currentField_; }
+    std::string filterMenuCaption() const; // "Filtro de " + CurrentField
+    // Sorts the bound table by CurrentField (descending: "Field:D") and moves to its first row.
+    void sort(bool descending);
+
+    // ---- AutoFilter ----------------------------------------------------------------------
+    // An operator item was picked: CurrentOperator becomes its code and the bound table moves
+    // to its first visible row. Returns the operator (its inputs say what the panel shows).
+    const FilterOperator& openFilter(int code);
+    int currentOperator() const { return currentOperator_; } // -1 before any
+    // The panel's Label4: CurrentField, a blank and the item's label text.
+    std::string filterHeading(std::string_view label) const;
+    // Ok: the condition of CurrentOperator on CurrentField joined to the expression, the
+    // filter switched on and the description written. Returns the reason, in Portuguese, when
+    // the typed values cannot make a condition or the table refuses the expression: then
+    // nothing changes (the panel stays open). nullopt when done or when there is nothing to
+    // filter.
+    std::optional<std::string> applyFilter(const FilterInput& in);
+    // Limpar Filtro: filter off, expression and description empty; the sort stays.
+    void clearFilter();
+
+private:
+    void bind(TMemTable* table);
+
+    std::vector<std::unique_ptr<TMemTable>> tables_; // in the order of detailKinds()
+    TMemTable* bound_ = nullptr;
+    std::string title_;
+    std::string totalLine_;
+    std::string filterLine_;
+    std::string currentField_;
+    int currentOperator_ = -1;
+};
+
+} // namespace sorvane

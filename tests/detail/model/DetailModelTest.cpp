@@ -1,0 +1,197 @@
+// The detail window's state without widgets: what a load shows, the column menus' choice,
+// sorting, and the AutoFilter's apply / refuse / clear cycle with its description.
+#include <gtest/gtest.h>
+
+#include "detail/model/DetailLoader.h"
+#include "detail/model/DetailModel.h"
+#include "platform/format/RegionalSettings.h"
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono;
+
+std::optional<json::Value> parsed(const std::string& text) {
+    std::string error;
+    auto v = json::parse(text, &error);
+    EXPECT_TRUE(v.has_value()) << error << "\n" << text;
+    return v;
+}
+
+std::string answer(const std::string& routeName, const std::string& rows) {
+    return R"({"success":true,"status":200,"count":0,"message":"","data":{")" + routeName + R"(":[)" + rows +
+           "]}}";
+}
+
+std::string payable(int id, const char* vencimento, const char* valor, const char* fornecedor) {
+    return std::string(R"({"id":)") + std::to_string(id) + R"(,"emissao":"01/09/2019","documento":"NF",)" +
+           R"("vencimento":")" + vencimento + R"(","historico":"H","valor":")" + valor +
+           R"(","fornecedor":")" + fornecedor + R"(","usuario":"ANA","particular":"N","cc":"LOJA","cc2":""})";
+}
+
+class DetailModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installRegionalSettings(RegionalSettings::brazilian());
+        model.load("BalContasPagar",
+                   parsed(answer("balcontaspagar", payable(1, "10/09/2019", "50,00", "CORDA LTDA") + "," +
+                                                       payable(2, "30/09/2019", "250,00", "ABRAVE") + "," +
+                                                       payable(3, "01/10/2019", "120,00", "O'HARA PECAS"))));
+    }
+    int column(const char* field) const { return model.boundTable()->fieldIndex(field); }
+    std::vector<int> visibleIds() const {
+        std::vector<int> ids;
+        TMemTable& t = *model.boundTable();
+        const int f = t.fieldIndex("ID");
+        for (int p = 0; p < t.recordCount(); ++p)
+            ids.push_back(t.integerAt(t.visibleRowId(p), f));
+        return ids;
+    }
+    // Picks the operator on the column and confirms the values, as the panel does.
+    std::optional<std::string> filter(const char* field, int code, const FilterInput& in) {
+        model.selectColumn(column(field));
+        model.openFilter(code);
+        return model.applyFilter(in);
+    }
+    static FilterInput value(std::string v) {
+        FilterInput in;
+        in.v = std::move(v);
+        return in;
+    }
+
+    DetailModel model;
+};
+
+TEST_F(DetailModelTest, ALoadShowsTitleRowsAndTotal) {
+    EXPECT_EQ(model.title(), "Contas à Pagar");
+    EXPECT_EQ(model.boundTable(), model.table("BalContasPagar"));
+    EXPECT_EQ(model.boundTable()->recNo(), 1);
+    EXPECT_EQ(model.totalLine(), "Total: 420,00");
+    EXPECT_EQ(model.filterLine(), "");
+
+    // Before any load: no title (the opener's caption stands), nothing bound, every kind's
+    // table there and empty.
+    DetailModel fresh;
+    EXPECT_EQ(fresh.title(), "");
+    EXPECT_EQ(fresh.boundTable(), nullptr);
+    for (const DetailKind& kind : detailKinds())
+        EXPECT_EQ(fresh.table(kind.name)->storedRowCount(), 0) << kind.name;
+    EXPECT_EQ(fresh.table("balajustes"), fresh.table("BalAjustes"));
+    EXPECT_EQ(fresh.table("BalNada"), nullptr);
+
+    // An empty array: the title, nothing bound, no total; the billing kind binds its empty
+    // table with a zero total.
+    fresh.load("BalAjustes", parsed(answer("balajustes", "")));
+    EXPECT_EQ(fresh.title(), "Estoque - Ajustes");
+    EXPECT_EQ(fresh.boundTable(), nullptr);
+    EXPECT_EQ(fresh.totalLine(), "");
+    fresh.load("balfaturamento", parsed(answer("balfaturamento", "")));
+    EXPECT_EQ(fresh.title(), "Faturamento");
+    EXPECT_EQ(fresh.boundTable(), fresh.table("BalFaturamento"));
+    EXPECT_EQ(fresh.totalLine(), "Total: 0,00");
+}
+
+TEST_F(DetailModelTest, AFailedLoadKeepsTheTitleAndBindsNothing) {
+    DetailModel m;
+    EXPECT_THROW(m.load("BalContasPagar", parsed(answer("balcontaspagar", payable(1, "10/09/2019", "1", "A") +
+                                                                              R"(,{"id":2})"))),
+                 EDetailLoadError);
+    EXPECT_EQ(m.title(), "Contas à Pagar");
+    EXPECT_EQ(m.boundTable(), nullptr);
+    EXPECT_EQ(m.totalLine(), "");
+    EXPECT_EQ(m.table("BalContasPagar")->storedRowCount(), 1);
+    // A kind the table does not know loads nothing once its rows member is there.
+    m.load("BalNada", parsed(answer("balnada", "{}")));
+    EXPECT_EQ(m.title(), "Contas à Pagar");
+}
+
+TEST_F(DetailModelTest, ColumnMenusAndSorting) {
+    struct Case {
+        const char* field;
+        DetailMenu menu;
+    };
+    for (const Case& c : std::vector<Case>{{"Valor", DetailMenu::Numero},
+                                           {"ID", DetailMenu::Numero},
+                                           {"Fornecedor", DetailMenu::String},
+                                           {"Vencimento", DetailMenu::Data}}) {
+        EXPECT_EQ(model.selectColumn(column(c.field)), c.menu) << c.field;
+        EXPECT_EQ(model.currentField(), c.field);
+        EXPECT_EQ(model.filterMenuCaption(), std::string("Filtro de ") + c.field);
+    }
+    // Outside the columns: no menu, the field clicked before stays current.
+    EXPECT_EQ(model.selectColumn(99), DetailMenu::None);
+    EXPECT_EQ(model.selectColumn(-1), DetailMenu::None);
+    EXPECT_EQ(model.currentField(), "Vencimento");
+
+    model.boundTable()->last();
+    model.selectColumn(column("Valor"));
+    model.sort(true);
+    EXPECT_EQ(visibleIds(), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(model.boundTable()->recNo(), 1);
+    EXPECT_EQ(model.boundTable()->indexFieldNames(), "Valor:D");
+    model.selectColumn(column("Fornecedor"));
+    model.sort(false);
+    EXPECT_EQ(visibleIds(), (std::vector<int>{2, 1, 3}));
+}
+
+TEST_F(DetailModelTest, FilterConditionsPileUpAndClearingKeepsTheSort) {
+    model.selectColumn(column("Valor"));
+    model.sort(false);
+    EXPECT_EQ(filter("Valor", 2, value("60")), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "(Valor>60)");
+    EXPECT_EQ(model.filterLine(), "FILTRO: (VALOR é MAIOR QUE 60)");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{3, 2}));
+
+    EXPECT_EQ(filter("Fornecedor", 11, value("O'HARA PECAS")), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "(Valor>60) and (Fornecedor = 'O''HARA PECAS')");
+    EXPECT_EQ(visibleIds(), std::vector<int>{3});
+    EXPECT_EQ(model.totalLine(), "Total: 420,00") << "the total sums every loaded row";
+
+    FilterInput dates;
+    dates.d1 = 2019y / September / 1;
+    dates.d2 = 2019y / September / 30;
+    model.clearFilter();
+    EXPECT_EQ(filter("Vencimento", 10, dates), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "(Vencimento between '01/09/2019' and '30/09/2019')");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2}));
+
+    model.clearFilter();
+    EXPECT_EQ(model.boundTable()->filter(), "");
+    EXPECT_FALSE(model.boundTable()->filtered());
+    EXPECT_EQ(model.filterLine(), "");
+    EXPECT_EQ(model.boundTable()->indexFieldNames(), "Valor");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{1, 3, 2}));
+}
+
+TEST_F(DetailModelTest, ValuesThatCannotMakeAConditionChangeNothing) {
+    ASSERT_EQ(filter("Valor", 2, value("100")), std::nullopt);
+    for (const char* typed : {"", "abc", "1,2,3", "10 OR 1"}) {
+        const std::optional<std::string> refused = filter("Valor", 4, value(typed));
+        ASSERT_TRUE(refused.has_value()) << typed;
+        EXPECT_NE(refused->find("Valor"), std::string::npos) << *refused;
+        EXPECT_EQ(model.currentOperator(), 4);
+        EXPECT_EQ(model.boundTable()->filter(), "(Valor>100)") << typed;
+        EXPECT_TRUE(model.boundTable()->filtered()) << typed;
+        EXPECT_EQ(model.filterLine(), "FILTRO: (VALOR é MAIOR QUE 100)") << typed;
+        EXPECT_EQ(visibleIds(), (std::vector<int>{2, 3})) << typed;
+    }
+}
+
+TEST_F(DetailModelTest, FilterPanelStateAndNothingToFilter) {
+    model.selectColumn(column("Fornecedor"));
+    model.boundTable()->last();
+    const FilterOperator& op = model.openFilter(16);
+    EXPECT_EQ(op.inputs(), FilterInputs::Edit1);
+    EXPECT_EQ(model.filterHeading(op.label), "Fornecedor Não contém");
+    EXPECT_EQ(model.boundTable()->recNo(), 1) << "opening the panel moves to the first row";
+    EXPECT_THROW(model.openFilter(17), std::out_of_range);
+
+    // Without a bound table Ok has nothing to filter and says nothing.
+    DetailModel empty;
+    empty.openFilter(2);
+    EXPECT_EQ(empty.applyFilter(value("1")), std::nullopt);
+    EXPECT_EQ(empty.filterLine(), "");
+}
+
+} // namespace
+} // namespace sorvane
