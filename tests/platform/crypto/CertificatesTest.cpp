@@ -1,0 +1,42 @@
+// The certificate set velmora-service makes for itself (Linux only).
+#include "platform/crypto/Certificates.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+using namespace sorvane;
+
+namespace {
+
+X509* readCert(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    return cert;
+}
+
+TEST(Certificates, ServerCertificateVerifiesAgainstItsAuthorityForItsHosts) {
+    const auto set = makeCertificates({"localhost", "127.0.0.1"});
+    X509* ca = readCert(set.caPem);
+    X509* server = readCert(set.serverPem);
+    ASSERT_NE(ca, nullptr);
+    ASSERT_NE(server, nullptr);
+    X509_STORE* store = X509_STORE_new();
+    X509_STORE_add_cert(store, ca);
+    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+    X509_STORE_CTX_init(ctx, store, server, nullptr);
+    EXPECT_EQ(X509_verify_cert(ctx), 1);
+    EXPECT_EQ(X509_check_host(server, "localhost", 0, 0, nullptr), 1);
+    EXPECT_EQ(X509_check_ip_asc(server, "127.0.0.1", 0), 1);
+    EXPECT_NE(X509_check_host(server, "example.com", 0, 0, nullptr), 1);
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    X509_free(server);
+    X509_free(ca);
+    EXPECT_NE(set.serverKeyPem.find("PRIVATE KEY"), std::string::npos);
+}
+
+} // namespace
