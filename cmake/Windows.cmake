@@ -27,3 +27,13 @@ function(sorvane_wine_session)
   add_test(NAME wine_session_stop COMMAND "${SORVANE_WINE_RUN}" "${SORVANE_WINE_ROOT}" --stop)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endfunction()
+
+# RapidJSON is header-only: MinGW reads Debian's headers through a folder that holds only
+# them, so that no other header of the Linux system comes along.
+set(SORVANE_RAPIDJSON_INCLUDE "${CMAKE_BINARY_DIR}/rapidjson-include")
+file(MAKE_DIRECTORY "${SORVANE_RAPIDJSON_INCLUDE}")
+if(NOT EXISTS "${SORVANE_RAPIDJSON_INCLUDE}/rapidjson")
+  file(CREATE_LINK /usr/include/rapidjson "${SORVANE_RAPIDJSON_INCLUDE}/rapidjson" SYMBOLIC)
+endif()
+add_library(RapidJSON INTERFACE)
+target_include_directories(RapidJSON SYSTEM INTERFACE "${SORVANE_RAPIDJSON_INCLUDE}")

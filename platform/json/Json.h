@@ -1,7 +1,8 @@
 #pragma once
 // JSON reading and writing for the data service client.
 //
-// Reading goes through a DOM parser hidden behind this header: a parsed document owns its
+// Reading goes through a DOM parser hidden behind this header (one back end per build:
+// JsonSimdjson.cpp, JsonRapidJson.cpp): a parsed document owns its
 // parser and its tape, and every Value handle shares ownership of the document, so a value
 // stays valid as long as any handle to it (or to a part of it) lives. Object members keep
 // the order of the text. Values are read-only.
@@ -83,7 +84,7 @@ private:
     explicit ValueRef(const void* element) : inDocument_(true) {
         std::memcpy(element_, element, sizeof element_);
     }
-    alignas(8) unsigned char element_[16] = {}; // the parser's element handle (tape position)
+    alignas(8) unsigned char element_[16] = {}; // the back end's handle on the value
     bool inDocument_ = false;
 };
 
@@ -98,7 +99,7 @@ public:
     void next();
 
 private:
-    alignas(8) unsigned char at_[16] = {};  // the parser's array iterators: position
+    alignas(8) unsigned char at_[16] = {};  // the back end's array position
     alignas(8) unsigned char end_[16] = {}; // and end
     bool valid_ = false;
 };

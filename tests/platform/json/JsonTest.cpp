@@ -72,6 +72,27 @@ TEST(JsonReading, NotExactlyOneValueIsRefused) {
     EXPECT_TRUE(json::parse(" \r\n\t{} \n").has_value());
 }
 
+// Both reader back ends draw the same lines: nesting up to the limit is read, deeper is
+// refused (a recursive reader or writer would exhaust its stack), and a zero byte outside a
+// string is content, never the end of the text.
+TEST(JsonReading, NestingLimitAndZeroBytesAreTheSameOnEveryReader) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto deep = json::parse(nested(1000));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->toJson(), nested(1000));
+    std::string error;
+    EXPECT_FALSE(json::parse(nested(1025), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(json::parse(std::string(100000, '[')));
+
+    using namespace std::string_literals;
+    for (const std::string& text : {"1\0"s, "[1]\0"s, "{}\0 "s, "\0[]"s, "[1,\0 2]"s})
+        EXPECT_FALSE(json::parse(text)) << text.size() << " bytes";
+    const auto inString = json::parse("[\"a\\u0000b\"]"s);
+    ASSERT_TRUE(inString);
+    EXPECT_EQ(inString->element(0).getString(), "a\0b"s);
+}
+
 TEST(JsonReading, InvalidUtf8IsReplacedNotRefused) {
     const auto v = json::parse("{\"nome\":\"Corv\xE9lo\",\"ok\":\"S\xC3\xA3o\"}");
     ASSERT_TRUE(v);
