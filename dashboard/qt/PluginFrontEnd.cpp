@@ -32,17 +32,19 @@ void openDashboard(std::u16string_view caption, std::uintptr_t parentWindow, std
         std::fputs("Sorvane_Win: o programa hospedeiro não iniciou a interface gráfica.\n", stderr);
         return;
     }
+    // An error anywhere in the opening is shown in an information box and ends it there; a
+    // window already created stays open in whatever state it reached.
     TFormPrincipal* form = nullptr;
     try {
         installRegionalSettings(ui::systemRegionalSettings());
         QWidget* parent = parentWindow ? QWidget::find(static_cast<WId>(parentWindow)) : nullptr;
-        form = new TFormPrincipal(parent); // 1. child of the host's window, visible
-        dashboardWindow() = form;          // 2.
+        form = new TFormPrincipal(parent); // a child of the host's window, visible at once
+        dashboardWindow() = form;
         pluginState().hostValue = hostValue;
-        form->callSetLibOpen();                                                              // 3.
-        form->setWindowTitle(QString::fromUtf16(caption.data(), qsizetype(caption.size()))); // 4.
-        form->open(today()); // dates, getConfig, store selection, first refresh
-        form->show();        // 10.
+        form->callSetLibOpen();
+        form->setWindowTitle(QString::fromUtf16(caption.data(), qsizetype(caption.size())));
+        form->open(today());
+        form->show(); // not modal: the host's call returns while the window stays open
         form->raise();
     } catch (const std::exception& e) {
         ui::showInformation(form, QString::fromUtf8(e.what()));
