@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,47 +158,111 @@ bool readCertificates(const std::string& file, std::vector<Certificate>& out) {
     return !out.empty();
 }
 
-Failure failureOf(CURLcode code) {
-    switch (code) {
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return Failure::BadRequest;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        return Failure::Connect;
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_ABORTED_BY_CALLBACK:
-        return Failure::Timeout;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-        return Failure::Tls;
+// "host:port" of a URL, for messages (user information left out).
+std::string authorityOf(std::string_view url) {
+    const auto scheme = url.find("://");
+    std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+    return std::string(rest);
+}
+
+struct Cause {
+    Failure failure;
+    std::string message;
+};
+
+// Why a certificate was refused, from the verification result and libcurl's own host check.
+std::string certificateCause(CURL* h, const std::string& authority) {
+    long verify = X509_V_OK;
+    curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+    switch (verify) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return "Certificado do serviço expirado (" + authority + ").";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return "Certificado do serviço ainda não é válido (" + authority + ").";
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return "Certificado do serviço não vale para o endereço " + authority + ".";
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:
+    case X509_V_ERR_APPLICATION_VERIFICATION:
+        // The chain was trusted: libcurl's own host name check refused it (and marks it so).
+        return "Certificado do serviço não vale para o endereço " + authority + ".";
     default:
-        return Failure::Transport;
+        return "Certificado do serviço não confiável (" + authority +
+               "): " + X509_verify_cert_error_string(verify) + ".";
     }
 }
 
-std::string describe(Failure f, CURLcode code, const char* detail) {
-    std::string why = detail && *detail ? detail : curl_easy_strerror(code);
-    switch (f) {
-    case Failure::BadRequest:
-        return "Endereço do serviço inválido: " + why;
-    case Failure::Connect:
-        return "Não foi possível conectar ao serviço: " + why;
-    case Failure::Timeout:
-        return "Tempo esgotado aguardando o serviço: " + why;
-    case Failure::Tls:
-        return "Conexão segura recusada (certificado do serviço não verificado): " + why;
+// The failure kind and a Portuguese sentence for a transfer that ended with `code`.
+Cause causeOf(CURL* h, CURLcode code, const char* detail, const Request& request, bool secure) {
+    const std::string authority = authorityOf(request.url);
+    // Whether the connection (and TLS) came up: then the peer's answer was at fault.
+    curl_off_t connectTime = 0, appConnectTime = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+    curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &appConnectTime);
+    const bool connected = connectTime > 0 && (!secure || appConnectTime > 0);
+    const std::string why = detail && *detail ? detail : curl_easy_strerror(code);
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+        return {Failure::BadRequest, "Endereço do serviço inválido: " + request.url};
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        if (connected)
+            return {Failure::Transport,
+                    "Resposta inválida: " + authority + " não respondeu como um serviço HTTP."};
+        return {Failure::BadRequest, "Endereço do serviço inválido: " + request.url};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {Failure::Connect, "Servidor do serviço não encontrado: " + authority + "."};
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osError);
+        if (osError == ECONNREFUSED)
+            return {Failure::Connect,
+                    "Conexão recusada em " + authority + " (nenhum serviço nesse endereço)."};
+        return {Failure::Connect,
+                "Não foi possível conectar ao serviço em " + authority + " (rede inacessível)."};
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+        if (!connected)
+            return {Failure::Timeout, "Sem resposta do serviço em " + authority +
+                                          " (tempo esgotado ao conectar, " +
+                                          std::to_string(request.connectTimeoutMs) + " ms)."};
+        return {Failure::Timeout, "Sem resposta do serviço (tempo esgotado: " + why + ")."};
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return {Failure::Tls, certificateCause(h, authority)};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return {Failure::Tls, "Falha na conexão segura com " + authority +
+                                  " (o endereço não responde HTTPS, ou recusou a negociação): " + why};
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return {Failure::Transport,
+                "Resposta inválida: " + authority + " não respondeu como um serviço HTTP."};
+    case CURLE_OUT_OF_MEMORY:
+        // libcurl refuses a header line over its limit with this code.
+        return {Failure::Transport, "Resposta inválida do serviço: cabeçalho grande demais."};
+    case CURLE_GOT_NOTHING:
+        return {Failure::Transport, "O serviço em " + authority + " fechou a conexão sem responder."};
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return {Failure::Transport, "A conexão com o serviço em " + authority + " foi interrompida."};
+    case CURLE_PARTIAL_FILE:
+        return {Failure::Transport, "Resposta incompleta do serviço: a conexão terminou antes do fim."};
+    case CURLE_TOO_MANY_REDIRECTS:
+        return {Failure::Transport, "O serviço redirecionou mais de " + std::to_string(request.maxRedirects) +
+                                        " vezes; a resposta não foi seguida."};
     default:
-        return "Falha na comunicação com o serviço: " + why;
+        return {Failure::Transport, "Falha na comunicação com o serviço: " + why};
     }
 }
 
@@ -413,8 +478,9 @@ Response perform(const Request& request) {
             response.failure = Failure::Tls;
             response.message = "Conexão segura recusada: o serviço redirecionou para um endereço sem HTTPS";
         } else {
-            response.failure = failureOf(code);
-            response.message = describe(response.failure, code, errorBuffer);
+            auto [failure, message] = causeOf(h, code, errorBuffer, request, secure);
+            response.failure = failure;
+            response.message = std::move(message);
         }
         response.body.clear();
         response.body.shrink_to_fit();

@@ -454,7 +454,7 @@ TEST(RequestLayer, LastErrorSaysWhyAnAnswerIsNoSuccess) {
     db->setURLBase("https://127.0.0.1:1");
     db->Get("ok", true);
     EXPECT_EQ(db->LastStatus(), 0);
-    EXPECT_NE(db->LastError().find("conectar"), std::string::npos) << db->LastError();
+    EXPECT_NE(db->LastError().find("Conexão recusada em 127.0.0.1:1"), std::string::npos) << db->LastError();
     db->setURLBase(server.origin() + kBasePath);
     db->Get("ok", true);
     EXPECT_EQ(db->LastError(), "");

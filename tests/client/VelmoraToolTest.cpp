@@ -118,7 +118,7 @@ TEST(VelmoraTool, ProbeAndGet) {
                                  quote(server.caFile().string()) + " probe",
                              dir);
     EXPECT_EQ(untrusted.status, 1);
-    EXPECT_NE(untrusted.err.find("certificado"), std::string::npos) << untrusted.err;
+    EXPECT_NE(untrusted.err.find("Certificado do serviço não confiável"), std::string::npos) << untrusted.err;
 }
 
 TEST(VelmoraTool, AddressesAndOptions) {

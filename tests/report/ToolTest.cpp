@@ -188,17 +188,20 @@ TEST(SorvaneReportTool, EachFailureSaysItsCauseAndWritesNothing) {
                            "--timeout", "1500"};
     };
 
+    const int closedPort = freePort();
+    const QString closedUrl = QStringLiteral("https://127.0.0.1:%1/velmora/v2/ovedra").arg(closedPort);
     const struct {
         const char* name;
         QStringList connection;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"nobody listens",
-         {"--url", QStringLiteral("https://127.0.0.1:%1/velmora/v2/ovedra").arg(freePort()), "--user", "x"},
-         "Não foi possível conectar ao serviço de dados em https://127.0.0.1:"},
+         {"--url", closedUrl, "--user", "x"},
+         "Não foi possível conectar ao serviço de dados em " + closedUrl.toStdString() +
+             ": Conexão recusada em 127.0.0.1:" + std::to_string(closedPort)},
         {"service error", connectionArgs(failing), "O serviço respondeu com erro (status 500)"},
         {"wrong password", wrongCredentials, "O serviço recusou as credenciais (status 401)"},
-        {"untrusted certificate", untrusted, "certificado"},
+        {"untrusted certificate", untrusted, "Certificado do serviço não confiável"},
         // The time-out given holds for the probe and for the balance load alike.
         {"balance stalls", via(stalling), "1500 ms"},
         {"probe stalls", via(stalled), "1500 ms"},
@@ -207,7 +210,7 @@ TEST(SorvaneReportTool, EachFailureSaysItsCauseAndWritesNothing) {
         SCOPED_TRACE(c.name);
         const ToolRun run = runTool(report + c.connection);
         EXPECT_EQ(run.status, 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromStdString(c.says))) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QString::fromStdString(service.password())));
         EXPECT_FALSE(QFileInfo::exists(out));
     }

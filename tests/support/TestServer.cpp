@@ -108,8 +108,8 @@ TestServer::TestServer(Options options) : impl_(std::make_unique<Impl>()) {
     if (options.tls) {
         const CertificateFiles* files = &sharedCertificates();
         if (options.ownAuthority) {
-            impl_->ownCertificates =
-                std::make_unique<CertificateFiles>(makeCertificates({"localhost", "127.0.0.1"}));
+            impl_->ownCertificates = std::make_unique<CertificateFiles>(
+                makeCertificates(options.certificateHosts, options.certificateDays));
             files = impl_->ownCertificates.get();
         }
         impl_->caFile = files->ca;

@@ -48,6 +48,10 @@ public:
         // A certificate signed by an authority of its own instead of the shared test one
         // (caFile() then names that other authority).
         bool ownAuthority = false;
+        // With ownAuthority: the names its certificate is for, and the days it is valid from
+        // now (negative: a certificate that has expired).
+        std::vector<std::string> certificateHosts = {"localhost", "127.0.0.1"};
+        int certificateDays = 30;
     };
 
     TestServer();

@@ -1,7 +1,14 @@
 // The HTTPS transport against a real server on loopback.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/http/Http.h"
 #include "tests/support/TestServer.h"
@@ -23,6 +30,58 @@ http::Request requestTo(const TestServer& server, std::string target,
     r.readTimeoutMs = 5000;
     return r;
 }
+
+// A plain TCP peer on loopback that answers every connection with fixed bytes (after reading
+// the request head) and closes it: the answers no HTTP server library would send.
+class RawPeer {
+public:
+    explicit RawPeer(std::string reply) : reply_(std::move(reply)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("raw peer: cannot listen");
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) return;
+            std::string head;
+            char buf[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                const auto n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                head.append(buf, static_cast<std::size_t>(n));
+            }
+            for (std::size_t sent = 0; sent < reply_.size();) {
+                const auto n = ::send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        }
+    }
+    std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -228,4 +287,69 @@ TEST(HttpTransport, LongAnswerThatKeepsFlowingIsNotCut) {
     const auto a = http::perform(r);
     ASSERT_TRUE(a.ok()) << a.message;
     EXPECT_EQ(a.body.size(), big.size());
+}
+
+TEST(HttpTransport, EachFailureSaysItsOwnCause) {
+    int closedPort = 0;
+    {
+        TestServer gone;
+        closedPort = gone.port();
+    }
+    TestServer stranger(TestServer::Options{.tls = true, .ownAuthority = true});
+    TestServer otherName(
+        TestServer::Options{.tls = true, .ownAuthority = true, .certificateHosts = {"outro.exemplo"}});
+    TestServer expired(TestServer::Options{.tls = true, .ownAuthority = true, .certificateDays = -1});
+    TestServer stalled;
+    stalled.answerOthers({200, "{}", "application/json", {}, 10s});
+    TestServer trusted;
+    RawPeer garbage(std::string("\x16\x03\x7f garbage \x00\xff\r\n\r\n", 24));
+    RawPeer giantHeader("HTTP/1.1 200 OK\r\nX-Grande: " + std::string(2 << 20, 'a') + "\r\n\r\n");
+    RawPeer silent("");
+    RawPeer truncated("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"succ");
+
+    const auto to = [](const TestServer& server, const std::filesystem::path& ca) {
+        auto r = requestTo(server, "/");
+        r.caFile = ca.string();
+        return r;
+    };
+    const auto plain = [](const std::string& url) {
+        http::Request r;
+        r.url = url;
+        r.connectTimeoutMs = 3000;
+        r.readTimeoutMs = 3000;
+        return r;
+    };
+    http::Request refused = plain("https://127.0.0.1:" + std::to_string(closedPort) + "/");
+    http::Request slow = requestTo(stalled, "/");
+    slow.readTimeoutMs = 300;
+    const std::string local = "localhost:";
+    const struct {
+        const char* name;
+        http::Request request;
+        http::Failure failure;
+        std::string says;
+    } cases[] = {
+        {"connection refused", refused, http::Failure::Connect,
+         "Conexão recusada em 127.0.0.1:" + std::to_string(closedPort)},
+        {"time-out", slow, http::Failure::Timeout,
+         "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em 300 ms)"},
+        {"untrusted certificate", to(stranger, trusted.caFile()), http::Failure::Tls,
+         "Certificado do serviço não confiável (" + local + std::to_string(stranger.port()) + ")"},
+        {"certificate for another name", to(otherName, otherName.caFile()), http::Failure::Tls,
+         "Certificado do serviço não vale para o endereço " + local + std::to_string(otherName.port())},
+        {"expired certificate", to(expired, expired.caFile()), http::Failure::Tls,
+         "Certificado do serviço expirado"},
+        {"garbage instead of HTTP", plain(garbage.url()), http::Failure::Transport,
+         "não respondeu como um serviço HTTP"},
+        {"2 MB header line", plain(giantHeader.url()), http::Failure::Transport, "cabeçalho grande demais"},
+        {"closed without answer", plain(silent.url()), http::Failure::Transport,
+         "fechou a conexão sem responder"},
+        {"truncated answer", plain(truncated.url()), http::Failure::Transport, "Resposta incompleta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto a = http::perform(c.request);
+        EXPECT_EQ(a.failure, c.failure);
+        EXPECT_NE(a.message.find(c.says), std::string::npos) << a.message;
+    }
 }
