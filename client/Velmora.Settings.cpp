@@ -4,6 +4,7 @@
 
 #include "platform/crypto/SecretFile.h"
 #include "platform/format/NumberFormat.h"
+#include "protocol/Routes.h"
 
 namespace sorvane {
 
@@ -52,7 +53,7 @@ std::string composeServiceURL(std::string_view host, std::optional<int> port) {
     std::string url = "https://";
     url += host;
     if (port) url += ":" + std::to_string(*port);
-    return url + "/velmora/v2/ovedra";
+    return url + std::string(protocol::kBasePath);
 }
 
 std::string defaultServiceURL(const ClientSettings& settings) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "client/RouteEncoding.h"
 #include "client/Velmora.DB.h"
 #include "platform/format/Text.h"
+#include "protocol/Routes.h"
 
 namespace sorvane {
 
@@ -101,7 +101,7 @@ std::string TVelmoraView::Route() const {
     for (int i = 0; i < FParams.Count(); ++i) {
         const TParam& p = FParams.Items(i);
         if (p.IsNull() || p.Name().empty()) continue;
-        route = replaceIgnoringCase(route, ":" + p.Name(), encodeRouteValue(*p.Value()));
+        route = replaceIgnoringCase(route, ":" + p.Name(), protocol::encodeRouteValue(*p.Value()));
     }
     if (!isBlank(FQueryParams)) route += "?" + FQueryParams;
     return route;

@@ -1,206 +1,59 @@
 #include "dashboard/BalanceRecord.h"
 
-#include "platform/format/Text.h"
+#include <array>
+#include <stdexcept>
 
 namespace sorvane {
 
 namespace {
 
-constexpr std::array<BalanceField, kBalanceFieldCount> kFields{{
+// The fields that are not figures; every other member is a Float figure.
+struct FieldType {
+    std::string_view member;
+    TFieldType type;
+    int size;
+};
+constexpr FieldType kNonFigures[] = {
     {"id", TFieldType::Integer, 0},
     {"cd", TFieldType::String, 30},
     {"data", TFieldType::String, 10},
     {"hora", TFieldType::Time, 0},
-    {"estoqueEntradas", TFieldType::Float, 0},
-    {"estoqueAjustes", TFieldType::Float, 0},
-    {"estoqueDevolucoes", TFieldType::Float, 0},
-    {"estoqueVendas", TFieldType::Float, 0},
-    {"estoqueVendasLoja", TFieldType::Float, 0},
-    {"estoqueVendas40", TFieldType::Float, 0},
-    {"estoqueTransferencias", TFieldType::Float, 0},
-    {"estoqueTrocas", TFieldType::Float, 0},
-    {"estoqueCalculos", TFieldType::Float, 0},
-    {"estoqueSubTotal", TFieldType::Float, 0},
-    {"estoqueBike", TFieldType::Float, 0},
-    {"estoqueBikePecas", TFieldType::Float, 0},
-    {"estoqueBikeBorrachas", TFieldType::Float, 0},
-    {"estoqueMoto", TFieldType::Float, 0},
-    {"estoqueMotoPecas", TFieldType::Float, 0},
-    {"estoqueMotoBorrachas", TFieldType::Float, 0},
-    {"estoque40", TFieldType::Float, 0},
-    {"estoqueTotal", TFieldType::Float, 0},
-    {"inadimplenciaCheques", TFieldType::Float, 0},
-    {"inadimplenciaDuplicatas", TFieldType::Float, 0},
-    {"inadimplenciaPromissorias", TFieldType::Float, 0},
-    {"inadimplenciaTotal", TFieldType::Float, 0},
-    {"inadimplenciaRecebido", TFieldType::Float, 0},
-    {"inadimplenciaSaldoGeral", TFieldType::Float, 0},
-    {"inadimplenciaUltAno", TFieldType::Float, 0},
-    {"lotesPedEnviados", TFieldType::Float, 0},
-    {"pedEnviados", TFieldType::Float, 0},
-    {"pedEnviados40", TFieldType::Float, 0},
-    {"lotesPedEnviadosDif", TFieldType::Float, 0},
-    {"pedEnviadosDiferenca", TFieldType::Float, 0},
-    {"pedEnviados40Diferenca", TFieldType::Float, 0},
-    {"lotesPedEnviadosAnterior", TFieldType::Float, 0},
-    {"pedPendentes", TFieldType::Float, 0},
-    {"pedEnviados40Anterior", TFieldType::Float, 0},
-    {"lotesPedPendentesDif", TFieldType::Float, 0},
-    {"pedPendentesDiferenca", TFieldType::Float, 0},
-    {"pedEnviados40DiferencaAnterior", TFieldType::Float, 0},
-    {"lotesSubtol", TFieldType::Float, 0},
-    {"lotesTransferencias", TFieldType::Float, 0},
-    {"transferenciasDif", TFieldType::Float, 0},
-    {"transferenciasPendentes", TFieldType::Float, 0},
-    {"transferenciasPendentesDif", TFieldType::Float, 0},
-    {"lotesSubtotalTransf", TFieldType::Float, 0},
-    {"transfCorvelo", TFieldType::Float, 0},
-    {"transfNardeli", TFieldType::Float, 0},
-    {"transfOlvira", TFieldType::Float, 0},
-    {"transfTavessa", TFieldType::Float, 0},
-    {"transfAlvedo", TFieldType::Float, 0},
-    {"transfCiclarte", TFieldType::Float, 0},
-    {"transfVelocasa", TFieldType::Float, 0},
-    {"transfCaTavessa", TFieldType::Float, 0},
-    {"lotesTotalGeral", TFieldType::Float, 0},
-    {"outrosInvestimentos", TFieldType::Float, 0},
-    {"outrosTrocas", TFieldType::Float, 0},
-    {"outrosDespesasNao", TFieldType::Float, 0},
-    {"chTotal", TFieldType::Float, 0},
-    {"chVencer", TFieldType::Float, 0},
-    {"chSemFundo", TFieldType::Float, 0},
-    {"chVencido", TFieldType::Float, 0},
-    {"dpTotal", TFieldType::Float, 0},
-    {"dpVencer", TFieldType::Float, 0},
-    {"dpVencido", TFieldType::Float, 0},
-    {"prTotal", TFieldType::Float, 0},
-    {"prVencer", TFieldType::Float, 0},
-    {"prVencido", TFieldType::Float, 0},
-    {"grupoTotal", TFieldType::Float, 0},
-    {"grupoCorvelo", TFieldType::Float, 0},
-    {"grupoNardeli", TFieldType::Float, 0},
-    {"grupoOlvira", TFieldType::Float, 0},
-    {"grupoTavessa", TFieldType::Float, 0},
-    {"grupoAlvedo", TFieldType::Float, 0},
-    {"grupoOvedra", TFieldType::Float, 0},
-    {"grupoCiclarte", TFieldType::Float, 0},
-    {"grupoCaTavessa", TFieldType::Float, 0},
-    {"cartaoCredito", TFieldType::Float, 0},
-    {"vales", TFieldType::Float, 0},
-    {"outros", TFieldType::Float, 0},
-    {"receberTotal", TFieldType::Float, 0},
-    {"caixaDinheiro", TFieldType::Float, 0},
-    {"caixaBanco", TFieldType::Float, 0},
-    {"caixaTotal", TFieldType::Float, 0},
-    {"caixaAntecipado", TFieldType::Float, 0},
-    {"pagarFornecedor", TFieldType::Float, 0},
-    {"pagarOutros", TFieldType::Float, 0},
-    {"pagarGrupo", TFieldType::Float, 0},
-    {"pagarCorvelo", TFieldType::Float, 0},
-    {"pagarNardeli", TFieldType::Float, 0},
-    {"pagarOlvira", TFieldType::Float, 0},
-    {"pagarTavessa", TFieldType::Float, 0},
-    {"pagarAlvedo", TFieldType::Float, 0},
-    {"pagarCiclarte", TFieldType::Float, 0},
-    {"pagarVelocasa", TFieldType::Float, 0},
-    {"pagarCaTavessa", TFieldType::Float, 0},
-    {"pagarEmprestimos", TFieldType::Float, 0},
-    {"pagarCartoes", TFieldType::Float, 0},
-    {"pagarParticular", TFieldType::Float, 0},
-    {"pagarBanco", TFieldType::Float, 0},
-    {"pagarTotalGeral", TFieldType::Float, 0},
-    {"faturamentoBike", TFieldType::Float, 0},
-    {"faturamentoPecasBike", TFieldType::Float, 0},
-    {"faturamentoBorrachasBike", TFieldType::Float, 0},
-    {"faturamentoMoto", TFieldType::Float, 0},
-    {"faturamentoPecasMoto", TFieldType::Float, 0},
-    {"faturamentoBorrachasMoto", TFieldType::Float, 0},
-    {"faturamentoTotal", TFieldType::Float, 0},
-    {"faturamentoDevolucoes", TFieldType::Float, 0},
-    {"faturamentoLoja", TFieldType::Float, 0},
-    {"faturamento40", TFieldType::Float, 0},
-    {"faturamentoTotalGeral", TFieldType::Float, 0},
-    {"faturamentoNo", TFieldType::Float, 0},
-    {"faturamento50", TFieldType::Float, 0},
-    {"faturamento60", TFieldType::Float, 0},
-    {"faturamento70", TFieldType::Float, 0},
-    {"faturamento80", TFieldType::Float, 0},
-    {"faturamento90", TFieldType::Float, 0},
-    {"saldoGeral", TFieldType::Float, 0},
-    {"saldoEndividadmento", TFieldType::Float, 0},
-    {"saldoLiquido", TFieldType::Float, 0},
-    {"saldoCredito", TFieldType::Float, 0},
-    {"saldoJuros", TFieldType::Float, 0},
-    {"saldoRendAplicacoes", TFieldType::Float, 0},
-    {"saldoDespesasSim", TFieldType::Float, 0},
-    {"saldoDifEstoque", TFieldType::Float, 0},
-    {"saldoAcertoCaixa", TFieldType::Float, 0},
-    {"saldoMercadoriaAvariada", TFieldType::Float, 0},
-    {"saldoTotalCredito", TFieldType::Float, 0},
-    {"saldoTotalDebito", TFieldType::Float, 0},
-    {"saldoSubTotal", TFieldType::Float, 0},
-    {"saldoInadimplencia", TFieldType::Float, 0},
-    {"saldoLucro", TFieldType::Float, 0},
-    {"saldoPerdido", TFieldType::Float, 0},
-    {"saldoImpostoFuturo", TFieldType::Float, 0},
-    {"saldoDespesaFuturo", TFieldType::Float, 0},
-    {"saldoImpostos", TFieldType::Float, 0},
-    {"saldoCredImpMercadorias", TFieldType::Float, 0},
-    {"saldoDebImpMercadorias", TFieldType::Float, 0},
-    {"saldoDebMercadorias", TFieldType::Float, 0},
-    {"saldoFrete", TFieldType::Float, 0},
-    {"saldoFreteMais", TFieldType::Float, 0},
-    {"saldoFreteMenos", TFieldType::Float, 0},
-    {"saldoTotalGeral", TFieldType::Float, 0},
-    {"perFaturamentoBike", TFieldType::Float, 0},
-    {"perFaturamentoPecasBike", TFieldType::Float, 0},
-    {"perFaturamentoBorrachasBike", TFieldType::Float, 0},
-    {"perFaturamentoMoto", TFieldType::Float, 0},
-    {"perFaturamentoPecasMoto", TFieldType::Float, 0},
-    {"perFaturamentoBorrachasMoto", TFieldType::Float, 0},
-    {"perFaturamentoTotalGeral", TFieldType::Float, 0},
-    {"perFaturamentoNo", TFieldType::Float, 0},
-    {"perFaturamento40", TFieldType::Float, 0},
-    {"perFaturamento50", TFieldType::Float, 0},
-    {"perFaturamento60", TFieldType::Float, 0},
-    {"perFaturamento70", TFieldType::Float, 0},
-    {"perFaturamento80", TFieldType::Float, 0},
-    {"perFaturamento90", TFieldType::Float, 0},
-    {"perSaldoLiquido", TFieldType::Float, 0},
-    {"perSaldoCredito", TFieldType::Float, 0},
-    {"perSaldoJuros", TFieldType::Float, 0},
-    {"perSaldoRendAplicacoes", TFieldType::Float, 0},
-    {"perSaldoDespesasSim", TFieldType::Float, 0},
-    {"perSaldoPerdido", TFieldType::Float, 0},
-    {"perSaldoMercadoriaAvariada", TFieldType::Float, 0},
-    {"perSaldoSubTotal", TFieldType::Float, 0},
-    {"perSaldoLucro", TFieldType::Float, 0},
-    {"estoqueEntradasMoto", TFieldType::Float, 0},
-    {"estoqueEntradasBike", TFieldType::Float, 0},
-    {"estoqueVendasLojaMoto", TFieldType::Float, 0},
-    {"estoqueVendasLojaBike", TFieldType::Float, 0},
-    {"saldoPatrimonio", TFieldType::Float, 0},
-    {"saldoTotal", TFieldType::Float, 0},
-}};
+};
+
+std::array<BalanceField, kBalanceFieldCount> makeFields() {
+    std::array<BalanceField, kBalanceFieldCount> fields{};
+    const auto members = protocol::balanceMembers();
+    for (std::size_t i = 0; i < members.size(); ++i)
+        fields[i] = {members[i].name, TFieldType::Float, 0};
+    for (const FieldType& t : kNonFigures) {
+        const int i = protocol::balanceMemberIndex(t.member);
+        if (i < 0) throw std::logic_error("balance field type for an unknown member");
+        fields[std::size_t(i)] = {fields[std::size_t(i)].name, t.type, t.size};
+    }
+    return fields;
+}
+
+const std::array<BalanceField, kBalanceFieldCount>& fields() {
+    static const std::array<BalanceField, kBalanceFieldCount> table = makeFields();
+    return table;
+}
 
 } // namespace
 
 std::span<const BalanceField, kBalanceFieldCount> balanceFields() {
-    return kFields;
+    return fields();
 }
 
 std::vector<TFieldDef> balanceFieldDefs() {
     std::vector<TFieldDef> defs;
-    defs.reserve(kFields.size());
-    for (const BalanceField& f : kFields)
+    defs.reserve(fields().size());
+    for (const BalanceField& f : fields())
         defs.emplace_back(std::string(f.name), f.type, f.size);
     return defs;
 }
 
 int balanceFieldIndex(std::string_view name) {
-    for (std::size_t i = 0; i < kFields.size(); ++i)
-        if (equalsIgnoringAsciiCase(kFields[i].name, name)) return int(i);
-    return -1;
+    return protocol::balanceMemberIndex(name);
 }
 
 } // namespace sorvane

@@ -1,12 +1,13 @@
 #pragma once
-// The balance record: one store's balance for one date, 174 fields in their fixed order. Both
-// balance views take their field definitions from this one table.
-#include <array>
+// The balance record as the dashboard's views hold it: the 174 members of the wire record
+// (protocol/BalanceMembers.h) in their order, each with the type and size of its field in
+// the in-memory table. Both balance views take their field definitions from this table.
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/memtable/TMemTable.h"
+#include "protocol/BalanceMembers.h"
 
 namespace sorvane {
 
@@ -16,7 +17,7 @@ struct BalanceField {
     int size; // text fields: maximum number of characters
 };
 
-inline constexpr int kBalanceFieldCount = 174;
+inline constexpr int kBalanceFieldCount = int(protocol::kBalanceMemberCount);
 
 // The fields in their defined order.
 std::span<const BalanceField, kBalanceFieldCount> balanceFields();

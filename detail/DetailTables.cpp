@@ -1,218 +1,235 @@
 #include "detail/DetailTables.h"
 
+#include <stdexcept>
+
 #include "platform/format/NumberFormat.h"
-#include "platform/format/Text.h"
+#include "protocol/DetailKinds.h"
 
 namespace sorvane {
 namespace {
 
-using C = DetailConversion;
-using T = TFieldType;
+using protocol::WireForm;
 
-DetailField I(std::string_view name, std::string_view member) {
-    return {name, T::Integer, 0, {}, {}, member, C::Integer};
-}
-DetailField S(std::string_view name, int size, std::string_view member) {
-    return {name, T::String, size, {}, {}, member, C::Text};
-}
-DetailField F(std::string_view name, std::string_view display, std::string_view member,
-              std::string_view title = {}) {
-    return {name, T::Float, 0, display, title, member, C::NumberText};
-}
-DetailField D(std::string_view name, std::string_view member) {
-    return {name, T::Date, 0, {}, {}, member, C::DateText};
-}
-DetailField DH(std::string_view name, std::string_view member) {
-    return {name, T::DateTime, 0, {}, {}, member, C::DateTimeText};
-}
+// A column's display where it is not the default of its member's wire form: the size of a
+// text, a number pattern other than kMoney, a title other than the field name.
+struct Column {
+    std::string_view member;
+    int size = 0;
+    std::string_view display = {};
+    std::string_view title = {};
+};
 
-constexpr std::string_view kMoney = "##,##0.00";
+struct KindDisplay {
+    std::string_view kind;
+    std::string_view title;
+    std::vector<DetailSum> sums;
+    bool loadWhenEmpty;
+    std::vector<Column> columns;
+};
+
+constexpr std::string_view kMoney = "##,##0.00"; // amounts; percentages have no pattern
 const std::vector<DetailSum> kTotal{{"total", "Total"}};
 const std::vector<DetailSum> kValor{{"valor", "Total"}};
 
-std::vector<DetailKind> makeKinds() {
-    std::vector<DetailKind> k;
-    k.push_back({"BalEntradas",
-                 "balentradas",
-                 "Estoque - Entradas",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), S("Fabricante", 100, "fabricante"), F("Total", "###,###.00 ", "total")}});
-    k.push_back({"BalAjustes",
-                 "balajustes",
-                 "Estoque - Ajustes",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), I("Codigo", "codigo"), D("Data", "data"), S("Nome", 200, "nome"),
-                  S("Tipo", 200, "tipo"), S("Cor", 3, "cor"), S("Fabricante", 60, "fabricante"),
-                  F("Preco", kMoney, "preco"), I("Quantidade", "quantidade"), F("Total", kMoney, "total"),
-                  S("Usuario", 60, "usuario")}});
-    k.push_back({"BalDevolucoes",
-                 "baldevolucoes",
-                 "Estoque - Devoluções",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Pedido", "pedido"), I("Codigo", "codigo"),
-                  S("Nome", 200, "nome"), S("Tipo", 200, "tipo"), S("Cor", 3, "cor"),
-                  S("Fabricante", 60, "fabricante"), I("Quantidade", "quantidade"),
-                  F("Preco", kMoney, "preco"), F("Total", kMoney, "total"), S("Devolucao", 10, "devolucao"),
-                  S("Usuario", 60, "usuario"), S("Obs", 100, "obs")}});
-    k.push_back({"BalTrocas",
-                 "baltrocas",
-                 "Estoque - Trocas",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Pedido", "pedido"), I("Codigo", "codigo"),
-                  S("Nome", 100, "nome"), S("Tipo", 100, "tipo"), S("Cor", 3, "cor"),
-                  S("Fabricante", 100, "fabricante"), F("Preco", kMoney, "preco"),
-                  I("Quantidade", "quantidade"), F("Total", kMoney, "total")}});
-    k.push_back({"BalCalculos",
-                 "balcalculos",
-                 "Estoque - Cálculos",
-                 {{"fabricaDif", "Total"}},
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Codigo", "codigo"), S("Nome", 100, "nome"),
-                  S("Tipo", 100, "tipo"), S("Cor", 3, "cor"), S("Fabricante", 100, "fabricante"),
-                  F("FabricaAntes", kMoney, "fabricaAntes"), F("FabricaDepois", kMoney, "fabricaDepois"),
-                  F("FabricaDif", kMoney, "fabricaDif"), F("PrecoAntes", kMoney, "precoAntes"),
-                  F("PrecoDepois", kMoney, "precoDepois"), F("PrecoDif", kMoney, "precoDif"),
-                  S("Usuario", 60, "usuario")}});
-    k.push_back({"BalTransferencias",
-                 "baltransferencias",
-                 "Lotes - Transferências",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Pedido", "pedido"), I("Codigo", "codigo"),
-                  S("Nome", 100, "nome"), S("Tipo", 100, "tipo"), S("Cor", 3, "cor"),
-                  S("Fabricante", 60, "fabricante"), F("Preco", kMoney, "preco"),
-                  I("Quantidade", "quantidade"), F("Total", kMoney, "total"), S("Destino", 100, "destino")}});
-    const std::vector<DetailField> pedidos{I("ID", "id"),
-                                           D("Data", "data"),
-                                           I("Pedido", "pedido"),
-                                           S("Cliente", 100, "cliente"),
-                                           F("Total", kMoney, "total"),
-                                           S("Cidade", 100, "cidade"),
-                                           S("Vendedor", 60, "vendedor"),
-                                           S("Baixado", 3, "baixado")};
-    k.push_back(
-        {"BalPedidosPendentes", "balpedidospendentes", "Lotes - Mês Anterior", kTotal, false, pedidos});
-    k.push_back({"BalPedidosEnviados", "balpedidosenviados", "Lotes - Mês Corrente", kTotal, false, pedidos});
-    k.push_back(
+// In the order of the protocol's kinds; every text member has its size.
+const std::vector<KindDisplay>& kindDisplays() {
+    static const std::vector<KindDisplay> table{
+        {"BalEntradas",
+         "Estoque - Entradas",
+         kTotal,
+         false,
+         {{"fabricante", 100}, {"total", 0, "###,###.00 "}}},
+        {"BalAjustes",
+         "Estoque - Ajustes",
+         kTotal,
+         false,
+         {{"nome", 200}, {"tipo", 200}, {"cor", 3}, {"fabricante", 60}, {"usuario", 60}}},
+        {"BalDevolucoes",
+         "Estoque - Devoluções",
+         kTotal,
+         false,
+         {{"nome", 200},
+          {"tipo", 200},
+          {"cor", 3},
+          {"fabricante", 60},
+          {"devolucao", 10},
+          {"usuario", 60},
+          {"obs", 100}}},
+        {"BalTrocas",
+         "Estoque - Trocas",
+         kTotal,
+         false,
+         {{"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 100}}},
+        {"BalCalculos",
+         "Estoque - Cálculos",
+         {{"fabricaDif", "Total"}},
+         false,
+         {{"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 100}, {"usuario", 60}}},
+        {"BalTransferencias",
+         "Lotes - Transferências",
+         kTotal,
+         false,
+         {{"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 60}, {"destino", 100}}},
+        {"BalPedidosPendentes",
+         "Lotes - Mês Anterior",
+         kTotal,
+         false,
+         {{"cliente", 100}, {"cidade", 100}, {"vendedor", 60}, {"baixado", 3}}},
+        {"BalPedidosEnviados",
+         "Lotes - Mês Corrente",
+         kTotal,
+         false,
+         {{"cliente", 100}, {"cidade", 100}, {"vendedor", 60}, {"baixado", 3}}},
         {"BalMovimento",
-         "balmovimento",
          "Movimento - Caixa e Banco",
          kValor,
          false,
-         {I("ID", "id"), D("Data", "data"), S("Descricao", 100, "descricao"), F("Valor", kMoney, "valor"),
-          S("Movimento", 60, "movimento"), S("Usuario", 60, "usuario")}});
-    k.push_back(
+         {{"descricao", 100}, {"movimento", 60}, {"usuario", 60}}},
         {"BalContasPagar",
-         "balcontaspagar",
          "Contas à Pagar",
          kValor,
          false,
-         {I("ID", "id"), D("Emissao", "emissao"), S("Documento", 60, "documento"),
-          D("Vencimento", "vencimento"), S("Historico", 100, "historico"), F("Valor", kMoney, "valor"),
-          S("Fornecedor", 100, "fornecedor"), S("Usuario", 60, "usuario"), S("Particular", 3, "particular"),
-          S("CC", 100, "cc"), S("CC2", 100, "cc2")}});
-    k.push_back({"BalContasReceber",
-                 "balcontasreceber",
-                 "Contas à Receber",
-                 kValor,
-                 false,
-                 {I("ID", "id"), D("Emissao", "emissao"), D("Vencimento", "vencimento"),
-                  I("Pedido", "pedido"), S("Cliente", 100, "cliente"), S("Historico", 100, "historico"),
-                  S("Tipo", 8, "tipo"), F("Valor", kMoney, "valor"), S("Documento", 60, "documento"),
-                  S("Usuario", 60, "usuario"), S("CC", 100, "cc")}});
-    k.push_back({"BalPagarFornecedor",
-                 "balpagarfornecedor",
-                 "Contas à Pagar - Fornecedor",
-                 kValor,
-                 false,
-                 {I("ID", "id"), S("Fornecedor", 100, "fornecedor"), F("Valor", kMoney, "valor")}});
-    k.push_back({"BalFaturamento",
-                 "balfaturamento",
-                 "Faturamento",
-                 kTotal,
-                 true,
-                 {I("ID", "id"), D("Data", "data"), I("Pedido", "pedido"), S("TipoPG", 1, "tipoPg"),
-                  I("Codigo", "codigo"), S("Nome", 100, "nome"), S("Tipo", 100, "tipo"), S("Cor", 3, "cor"),
-                  S("Fabricante", 100, "fabricante"), S("Produto40", 4, "produto40"),
-                  F("Valor", kMoney, "valor"), I("Quantidade", "quantidade"), F("Total", kMoney, "total")}});
-    k.push_back({"BalDespesasGeral",
-                 "baldespesasgeral",
-                 "Saldos - Despesas",
-                 kValor,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), DH("DataHora", "dataHora"), F("Valor", kMoney, "valor"),
-                  S("Descricao", 100, "descricao"), S("Movimento", 60, "movimento"),
-                  S("Origem", 60, "origem"), S("Usuario", 60, "usuario")}});
-    k.push_back({"BalSaldoLiquido",
-                 "balsaldoliquido",
-                 "Saldos - Líquido",
-                 {{"totalLucro", "Total Lucro"}, {"totalVenda", "Total Venda"}},
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Codigo", "codigo"), S("Nome", 100, "nome"),
-                  S("Tipo", 100, "tipo"), S("Cor", 3, "cor"), S("Fabricante", 100, "fabricante"),
-                  F("Custo", kMoney, "custo"), F("Preco", kMoney, "preco", "Preço"),
-                  F("Lucro", kMoney, "lucro"), F("LucroPercentual", {}, "lucroPercentual", "Lucro %"),
-                  I("Quantidade", "quantidade"), F("TotalLucro", kMoney, "totalLucro", "Total Lucro"),
-                  F("TotalVenda", kMoney, "totalVenda", "Total Venda")}});
-    k.push_back({"BalSaldoCredito",
-                 "balsaldocredito",
-                 "Saldos - Crédito",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Codigo", "codigo"), S("Nome", 100, "nome"),
-                  S("Tipo", 100, "tipo"), S("Cor", 3, "cor"), S("Fabricante", 100, "fabricante"),
-                  F("Valor", kMoney, "valor"), I("Quantidade", "quantidade"), F("Total", kMoney, "total")}});
-    k.push_back(
+         {{"documento", 60},
+          {"historico", 100},
+          {"fornecedor", 100},
+          {"usuario", 60},
+          {"particular", 3},
+          {"cc", 100},
+          {"cc2", 100}}},
+        {"BalContasReceber",
+         "Contas à Receber",
+         kValor,
+         false,
+         {{"cliente", 100},
+          {"historico", 100},
+          {"tipo", 8},
+          {"documento", 60},
+          {"usuario", 60},
+          {"cc", 100}}},
+        {"BalPagarFornecedor", "Contas à Pagar - Fornecedor", kValor, false, {{"fornecedor", 100}}},
+        {"BalFaturamento",
+         "Faturamento",
+         kTotal,
+         true,
+         {{"tipoPg", 1}, {"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 100}, {"produto40", 4}}},
+        {"BalDespesasGeral",
+         "Saldos - Despesas",
+         kValor,
+         false,
+         {{"descricao", 100}, {"movimento", 60}, {"origem", 60}, {"usuario", 60}}},
+        {"BalSaldoLiquido",
+         "Saldos - Líquido",
+         {{"totalLucro", "Total Lucro"}, {"totalVenda", "Total Venda"}},
+         false,
+         {{"nome", 100},
+          {"tipo", 100},
+          {"cor", 3},
+          {"fabricante", 100},
+          {"preco", 0, {}, "Preço"},
+          {"lucroPercentual", 0, {}, "Lucro %"},
+          {"totalLucro", 0, {}, "Total Lucro"},
+          {"totalVenda", 0, {}, "Total Venda"}}},
+        {"BalSaldoCredito",
+         "Saldos - Crédito",
+         kTotal,
+         false,
+         {{"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 100}}},
         {"BalVendas",
-         "balvendas",
          "Estoque - Vendas",
          kTotal,
          false,
-         {I("ID", "id"), D("Data", "data"), I("Pedido", "pedido"), I("Codigo", "codigo"),
-          S("Nome", 100, "nome"), S("Tipo", 100, "tipo"), S("Cor", 3, "cor"),
-          S("Fabricante", 100, "fabricante"), F("Preco", kMoney, "preco"), I("Quantidade", "quantidade"),
-          F("Total", kMoney, "total"), S("Vendedor", 30, "vendedor")}});
-    k.push_back({"BalAvarias",
-                 "balavarias",
-                 "Estoque - Mercadorias Avariadas",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Lote", "lote"), I("Pedido", "pedido"),
-                  I("Codigo", "codigo"), S("Nome", 100, "nome"), S("Tipo", 100, "tipo"), S("Cor", 3, "cor"),
-                  S("Fabricante", 100, "fabricante"), S("Devolucao", 10, "devolucao"),
-                  F("Valor", kMoney, "valor"), I("Quantidade", "quantidade"), F("Total", kMoney, "total"),
-                  S("Usuario", 30, "usuario"), S("Obs", 100, "obs")}});
-    k.push_back({"BalEstoqueTransferencias",
-                 "balestoquetransferencias",
-                 "Estoque - Transferências",
-                 kTotal,
-                 false,
-                 {I("ID", "id"), D("Data", "data"), I("Pedido", "pedido"), I("Codigo", "codigo"),
-                  S("Nome", 100, "nome"), S("Tipo", 100, "tipo"), S("Cor", 3, "cor"),
-                  S("Fabricante", 60, "fabricante"), F("Preco", kMoney, "preco"),
-                  I("Quantidade", "quantidade"), F("Total", kMoney, "total"), S("Destino", 100, "destino")}});
-    k.push_back({"BalInadimplencia",
-                 "balinadimplencia",
-                 "Inadimplência",
-                 kValor,
-                 false,
-                 {I("ID", "id"), D("Emissao", "emissao"), D("Vencimento", "vencimento"),
-                  I("Codigo", "codigo"), S("Cliente", 100, "cliente"), S("Documento", 60, "documento"),
-                  S("Tipo", 8, "tipo"), F("Valor", kMoney, "valor")}});
-    k.push_back({"BalPerdidos",
-                 "balperdidos",
-                 "Saldos - Perdidos",
-                 kValor,
-                 false,
-                 {I("ID", "id"), D("Emissao", "emissao"), D("Vencimento", "vencimento"),
-                  I("Codigo", "codigo"), S("Cliente", 100, "cliente"), S("Documento", 60, "documento"),
-                  S("Tipo", 8, "tipo"), S("Substituto", 3, "substituto"), S("Historico", 100, "historico"),
-                  S("CC", 100, "cc"), F("Valor", kMoney, "valor")}});
-    return k;
+         {{"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 100}, {"vendedor", 30}}},
+        {"BalAvarias",
+         "Estoque - Mercadorias Avariadas",
+         kTotal,
+         false,
+         {{"nome", 100},
+          {"tipo", 100},
+          {"cor", 3},
+          {"fabricante", 100},
+          {"devolucao", 10},
+          {"usuario", 30},
+          {"obs", 100}}},
+        {"BalEstoqueTransferencias",
+         "Estoque - Transferências",
+         kTotal,
+         false,
+         {{"nome", 100}, {"tipo", 100}, {"cor", 3}, {"fabricante", 60}, {"destino", 100}}},
+        {"BalInadimplencia",
+         "Inadimplência",
+         kValor,
+         false,
+         {{"cliente", 100}, {"documento", 60}, {"tipo", 8}}},
+        {"BalPerdidos",
+         "Saldos - Perdidos",
+         kValor,
+         false,
+         {{"cliente", 100},
+          {"documento", 60},
+          {"tipo", 8},
+          {"substituto", 3},
+          {"historico", 100},
+          {"cc", 100}}},
+    };
+    return table;
+}
+
+DetailField field(const protocol::DetailMember& m, const Column* column) {
+    DetailField f{m.field, TFieldType::Integer, 0, {}, {}, m.member, DetailConversion::Integer};
+    switch (m.form) {
+    case WireForm::Integer:
+        break;
+    case WireForm::Text:
+    case WireForm::StoreName:
+        f.type = TFieldType::String;
+        f.conversion = DetailConversion::Text;
+        if (!column || column->size <= 0) throw std::logic_error("detail text field without a size");
+        f.size = column->size;
+        break;
+    case WireForm::Money:
+    case WireForm::Percent:
+        f.type = TFieldType::Float;
+        f.conversion = DetailConversion::NumberText;
+        f.display = m.form == WireForm::Money ? kMoney : std::string_view();
+        break;
+    case WireForm::Date:
+        f.type = TFieldType::Date;
+        f.conversion = DetailConversion::DateText;
+        break;
+    case WireForm::DateTime:
+        f.type = TFieldType::DateTime;
+        f.conversion = DetailConversion::DateTimeText;
+        break;
+    case WireForm::Time:
+        throw std::logic_error("no detail column holds a time of day");
+    }
+    if (column && !column->display.empty()) f.display = column->display;
+    if (column) f.title = column->title;
+    return f;
+}
+
+std::vector<DetailKind> makeKinds() {
+    const auto wire = protocol::detailKinds();
+    const auto& displays = kindDisplays();
+    if (displays.size() != wire.size()) throw std::logic_error("detail displays do not match the kinds");
+    std::vector<DetailKind> kinds;
+    kinds.reserve(wire.size());
+    for (std::size_t k = 0; k < wire.size(); ++k) {
+        const KindDisplay& d = displays[k];
+        if (d.kind != wire[k].name) throw std::logic_error("detail displays out of the kinds' order");
+        DetailKind kind{wire[k].name, wire[k].route, d.title, d.sums, d.loadWhenEmpty, {}};
+        std::size_t used = 0;
+        for (const protocol::DetailMember& m : wire[k].members) {
+            const Column* column = nullptr;
+            for (const Column& c : d.columns)
+                if (c.member == m.member) column = &c;
+            used += column != nullptr;
+            kind.fields.push_back(field(m, column));
+        }
+        if (used != d.columns.size()) throw std::logic_error("detail display for an unknown member");
+        kinds.push_back(std::move(kind));
+    }
+    return kinds;
 }
 
 } // namespace
@@ -223,10 +240,8 @@ const std::vector<DetailKind>& detailKinds() {
 }
 
 const DetailKind* findDetailKind(std::string_view name) {
-    const std::string route = asciiLower(name);
-    for (const DetailKind& kind : detailKinds())
-        if (kind.routeName == route) return &kind;
-    return nullptr;
+    const protocol::DetailKind* wire = protocol::detailKindByRoute(name);
+    return wire ? &detailKinds()[std::size_t(wire - protocol::detailKinds().data())] : nullptr;
 }
 
 std::vector<TFieldDef> detailFieldDefs(const DetailKind& kind) {

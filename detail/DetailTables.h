@@ -1,8 +1,10 @@
 #pragma once
-// The 21 detail kinds as one data table: for each kind its memory table's fields (in grid
-// order, with type, size, display pattern and title), the row member that fills each field
-// and how its value is converted, the window title and the summed members of the total line.
-// The tables, the generic loader, the column menus and the total line are all built from it.
+// The 21 detail kinds as the detail window shows them: the kinds, their members and order
+// come from the wire contract (protocol/DetailKinds.h); this adds what the window needs to
+// hold and show them: each field's type, size, display pattern and title, the row member that
+// fills it and how its value is converted, the window title and the summed members of the
+// total line. The tables, the generic loader, the column menus and the total line are all
+// built from it.
 #include <span>
 #include <string>
 #include <string_view>

@@ -1,190 +1,16 @@
 #include "service/Balance.h"
 
 #include "platform/json/Json.h"
+#include "protocol/BalanceMembers.h"
+#include "protocol/Stores.h"
 #include "service/Database.h"
 #include "service/DemoData.h"
 #include "service/Kinds.h"
-#include "service/Stores.h"
 
 namespace sorvane::service {
 
-const std::vector<std::string_view>& balanceFields() {
-    static const std::vector<std::string_view> fields = {"id",
-                                                         "cd",
-                                                         "data",
-                                                         "hora",
-                                                         "estoqueEntradas",
-                                                         "estoqueAjustes",
-                                                         "estoqueDevolucoes",
-                                                         "estoqueVendas",
-                                                         "estoqueVendasLoja",
-                                                         "estoqueVendas40",
-                                                         "estoqueTransferencias",
-                                                         "estoqueTrocas",
-                                                         "estoqueCalculos",
-                                                         "estoqueSubTotal",
-                                                         "estoqueBike",
-                                                         "estoqueBikePecas",
-                                                         "estoqueBikeBorrachas",
-                                                         "estoqueMoto",
-                                                         "estoqueMotoPecas",
-                                                         "estoqueMotoBorrachas",
-                                                         "estoque40",
-                                                         "estoqueTotal",
-                                                         "inadimplenciaCheques",
-                                                         "inadimplenciaDuplicatas",
-                                                         "inadimplenciaPromissorias",
-                                                         "inadimplenciaTotal",
-                                                         "inadimplenciaRecebido",
-                                                         "inadimplenciaSaldoGeral",
-                                                         "inadimplenciaUltAno",
-                                                         "lotesPedEnviados",
-                                                         "pedEnviados",
-                                                         "pedEnviados40",
-                                                         "lotesPedEnviadosDif",
-                                                         "pedEnviadosDiferenca",
-                                                         "pedEnviados40Diferenca",
-                                                         "lotesPedEnviadosAnterior",
-                                                         "pedPendentes",
-                                                         "pedEnviados40Anterior",
-                                                         "lotesPedPendentesDif",
-                                                         "pedPendentesDiferenca",
-                                                         "pedEnviados40DiferencaAnterior",
-                                                         "lotesSubtol",
-                                                         "lotesTransferencias",
-                                                         "transferenciasDif",
-                                                         "transferenciasPendentes",
-                                                         "transferenciasPendentesDif",
-                                                         "lotesSubtotalTransf",
-                                                         "transfCorvelo",
-                                                         "transfNardeli",
-                                                         "transfOlvira",
-                                                         "transfTavessa",
-                                                         "transfAlvedo",
-                                                         "transfCiclarte",
-                                                         "transfVelocasa",
-                                                         "transfCaTavessa",
-                                                         "lotesTotalGeral",
-                                                         "outrosInvestimentos",
-                                                         "outrosTrocas",
-                                                         "outrosDespesasNao",
-                                                         "chTotal",
-                                                         "chVencer",
-                                                         "chSemFundo",
-                                                         "chVencido",
-                                                         "dpTotal",
-                                                         "dpVencer",
-                                                         "dpVencido",
-                                                         "prTotal",
-                                                         "prVencer",
-                                                         "prVencido",
-                                                         "grupoTotal",
-                                                         "grupoCorvelo",
-                                                         "grupoNardeli",
-                                                         "grupoOlvira",
-                                                         "grupoTavessa",
-                                                         "grupoAlvedo",
-                                                         "grupoOvedra",
-                                                         "grupoCiclarte",
-                                                         "grupoCaTavessa",
-                                                         "cartaoCredito",
-                                                         "vales",
-                                                         "outros",
-                                                         "receberTotal",
-                                                         "caixaDinheiro",
-                                                         "caixaBanco",
-                                                         "caixaTotal",
-                                                         "caixaAntecipado",
-                                                         "pagarFornecedor",
-                                                         "pagarOutros",
-                                                         "pagarGrupo",
-                                                         "pagarCorvelo",
-                                                         "pagarNardeli",
-                                                         "pagarOlvira",
-                                                         "pagarTavessa",
-                                                         "pagarAlvedo",
-                                                         "pagarCiclarte",
-                                                         "pagarVelocasa",
-                                                         "pagarCaTavessa",
-                                                         "pagarEmprestimos",
-                                                         "pagarCartoes",
-                                                         "pagarParticular",
-                                                         "pagarBanco",
-                                                         "pagarTotalGeral",
-                                                         "faturamentoBike",
-                                                         "faturamentoPecasBike",
-                                                         "faturamentoBorrachasBike",
-                                                         "faturamentoMoto",
-                                                         "faturamentoPecasMoto",
-                                                         "faturamentoBorrachasMoto",
-                                                         "faturamentoTotal",
-                                                         "faturamentoDevolucoes",
-                                                         "faturamentoLoja",
-                                                         "faturamento40",
-                                                         "faturamentoTotalGeral",
-                                                         "faturamentoNo",
-                                                         "faturamento50",
-                                                         "faturamento60",
-                                                         "faturamento70",
-                                                         "faturamento80",
-                                                         "faturamento90",
-                                                         "saldoGeral",
-                                                         "saldoEndividadmento",
-                                                         "saldoLiquido",
-                                                         "saldoCredito",
-                                                         "saldoJuros",
-                                                         "saldoRendAplicacoes",
-                                                         "saldoDespesasSim",
-                                                         "saldoDifEstoque",
-                                                         "saldoAcertoCaixa",
-                                                         "saldoMercadoriaAvariada",
-                                                         "saldoTotalCredito",
-                                                         "saldoTotalDebito",
-                                                         "saldoSubTotal",
-                                                         "saldoInadimplencia",
-                                                         "saldoLucro",
-                                                         "saldoPerdido",
-                                                         "saldoImpostoFuturo",
-                                                         "saldoDespesaFuturo",
-                                                         "saldoImpostos",
-                                                         "saldoCredImpMercadorias",
-                                                         "saldoDebImpMercadorias",
-                                                         "saldoDebMercadorias",
-                                                         "saldoFrete",
-                                                         "saldoFreteMais",
-                                                         "saldoFreteMenos",
-                                                         "saldoTotalGeral",
-                                                         "perFaturamentoBike",
-                                                         "perFaturamentoPecasBike",
-                                                         "perFaturamentoBorrachasBike",
-                                                         "perFaturamentoMoto",
-                                                         "perFaturamentoPecasMoto",
-                                                         "perFaturamentoBorrachasMoto",
-                                                         "perFaturamentoTotalGeral",
-                                                         "perFaturamentoNo",
-                                                         "perFaturamento40",
-                                                         "perFaturamento50",
-                                                         "perFaturamento60",
-                                                         "perFaturamento70",
-                                                         "perFaturamento80",
-                                                         "perFaturamento90",
-                                                         "perSaldoLiquido",
-                                                         "perSaldoCredito",
-                                                         "perSaldoJuros",
-                                                         "perSaldoRendAplicacoes",
-                                                         "perSaldoDespesasSim",
-                                                         "perSaldoPerdido",
-                                                         "perSaldoMercadoriaAvariada",
-                                                         "perSaldoSubTotal",
-                                                         "perSaldoLucro",
-                                                         "estoqueEntradasMoto",
-                                                         "estoqueEntradasBike",
-                                                         "estoqueVendasLojaMoto",
-                                                         "estoqueVendasLojaBike",
-                                                         "saldoPatrimonio",
-                                                         "saldoTotal"};
-    return fields;
-}
+using protocol::kStoreCount;
+using protocol::kStores;
 
 double BalanceRecord::value(std::string_view field) const {
     const std::string key(field);
@@ -243,8 +69,8 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
     };
 
     // Every field starts at zero so that the record always carries all of them.
-    for (auto f : balanceFields())
-        c[std::string(f)] = 0;
+    for (const auto& m : protocol::balanceMembers())
+        c[std::string(m.name)] = 0;
     c.erase("id");
     c.erase("cd");
     c.erase("data");
@@ -508,8 +334,9 @@ void writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out)
     out.key("cd").value(kStores[std::size_t(record.store)].code);
     out.key("data").value(formatDate(record.day));
     out.key("hora").value(formatTime(timeOfDay));
-    for (std::size_t i = 4; i < balanceFields().size(); ++i) {
-        const std::string name(balanceFields()[i]);
+    const auto members = protocol::balanceMembers();
+    for (std::size_t i = 4; i < members.size(); ++i) {
+        const std::string name(members[i].name);
         out.key(name);
         if (auto it = record.cents.find(name); it != record.cents.end())
             out.value(formatCents(it->second));

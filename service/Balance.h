@@ -15,9 +15,6 @@ namespace sorvane::service {
 
 class Connection;
 
-// The record's members in their order.
-const std::vector<std::string_view>& balanceFields();
-
 struct BalanceRecord {
     int store = 0;
     Day day = 0;

@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <set>
 
+#include "protocol/Stores.h"
 #include "service/Database.h"
-#include "service/Stores.h"
 
 namespace sorvane::service {
 
 namespace {
+
+using protocol::kStoreCount;
+using protocol::kStores;
+
+// Relative size of each store's business, in the order of the store table.
+constexpr std::array<double, kStoreCount> kStoreSize{1.2, 0.9, 1.5, 1.0, 0.8, 1.1, 0.7, 0.6};
 
 constexpr int kSchemaVersion = 2;
 
@@ -271,7 +277,7 @@ class MonthGenerator {
 public:
     MonthGenerator(Connection& db, int store, YearMonth ym)
         : db_(db), store_(store), ym_(ym), first_(firstDayOf(ym)), days_(daysInMonth(ym)),
-          size_(kStores[std::size_t(store)].size),
+          size_(kStoreSize[std::size_t(store)]),
           idBase_((std::int64_t(ym.index() - 2000 * 12) * 8 + store) * 100000),
           pedidoBase_((std::int64_t(ym.index() - 2000 * 12) * 8 + store) * 1000) {}
 
@@ -609,7 +615,7 @@ private:
             t.pedido = nextPedido();
             if (t.tipo == "GRUPO") {
                 t.parceiroLoja = otherStore(r);
-                t.parceiro = std::string(kStores[std::size_t(t.parceiroLoja)].name);
+                t.parceiro = std::string(kStores[std::size_t(t.parceiroLoja)].rowName);
                 t.parceiroId = t.parceiroLoja + 1;
             } else {
                 t.parceiroId = r.between(1, std::int64_t(ref.clientes.size()));
@@ -672,7 +678,7 @@ private:
             } else if (t.tipo == "GRUPO") {
                 t.parceiroLoja = otherStore(r);
                 t.parceiroId = t.parceiroLoja + 1;
-                t.parceiro = std::string(kStores[std::size_t(t.parceiroLoja)].name);
+                t.parceiro = std::string(kStores[std::size_t(t.parceiroLoja)].rowName);
                 t.historico = "TRANSFERÊNCIA DE MERCADORIAS";
             } else if (t.tipo == "EMPREST") {
                 const bool particular = r.chance(0.4);

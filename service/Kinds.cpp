@@ -2,13 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/json/Json.h"
+#include "protocol/Stores.h"
 #include "service/Database.h"
 #include "service/DemoData.h"
-#include "service/Stores.h"
 
 namespace sorvane::service {
+
+using protocol::kStoreCount;
+using protocol::kStores;
+using protocol::WireForm;
 
 namespace where {
 
@@ -76,259 +81,87 @@ Day Period::monthBeforeFirst() const {
 
 namespace {
 
-using F = Format;
 // Title queries name the user by a subquery, so that their filters need no join.
 const std::string kTitleUser = "(SELECT nome FROM usuarios WHERE id=t.usuario)";
 const char* const kProduct = "i.codigo, p.nome, p.tipo, p.cor, f.nome";
 
-std::vector<Kind> makeKinds() {
-    auto itemKind = [](std::string_view name, std::string_view route, std::vector<Member> members,
-                       const std::string& cols, const std::string& from) {
-        return Kind{name, route, std::move(members), "SELECT " + cols + from + " ORDER BY i.data, i.id"};
+// The query of each kind, by kind name; its columns are the kind's members in order.
+std::vector<std::pair<std::string_view, std::string>> makeQueries() {
+    auto items = [](const std::string& cols, const std::string& from) {
+        return "SELECT " + cols + from + " ORDER BY i.data, i.id";
     };
     const std::string product = kProduct;
-    std::vector<Kind> k;
-    k.push_back(Kind{"BalEntradas",
-                     "balentradas",
-                     {{"id", F::Integer}, {"fabricante", F::Text}, {"total", F::Money}},
-                     "SELECT f.id, f.nome, SUM(i.total)" + where::items(kEntrada) +
-                         " GROUP BY f.id ORDER BY f.nome"});
-    k.push_back(itemKind(
-        "BalAjustes", "balajustes",
-        {{"id", F::Integer},
-         {"codigo", F::Integer},
-         {"data", F::Date},
-         {"nome", F::Text},
-         {"tipo", F::Text},
-         {"cor", F::Text},
-         {"fabricante", F::Text},
-         {"preco", F::Money},
-         {"quantidade", F::Integer},
-         {"total", F::Money},
-         {"usuario", F::Text}},
-        "i.id, i.codigo, i.data, p.nome, p.tipo, p.cor, f.nome, i.preco, i.quantidade, i.total, u.nome",
-        where::items(kAjuste)));
-    k.push_back(itemKind("BalDevolucoes", "baldevolucoes",
-                         {{"id", F::Integer},
-                          {"data", F::Date},
-                          {"pedido", F::Integer},
-                          {"codigo", F::Integer},
-                          {"nome", F::Text},
-                          {"tipo", F::Text},
-                          {"cor", F::Text},
-                          {"fabricante", F::Text},
-                          {"quantidade", F::Integer},
-                          {"preco", F::Money},
-                          {"total", F::Money},
-                          {"devolucao", F::Text},
-                          {"usuario", F::Text},
-                          {"obs", F::Text}},
-                         "i.id, i.data, i.pedido, " + product +
-                             ", i.quantidade, i.preco, i.total, i.devolucao, u.nome, i.obs",
-                         where::items(kDevolucao)));
-    const std::vector<Member> goods = {
-        {"id", F::Integer},  {"data", F::Date},          {"pedido", F::Integer}, {"codigo", F::Integer},
-        {"nome", F::Text},   {"tipo", F::Text},          {"cor", F::Text},       {"fabricante", F::Text},
-        {"preco", F::Money}, {"quantidade", F::Integer}, {"total", F::Money}};
-    const std::string goodsCols = "i.id, i.data, i.pedido, " + product + ", i.preco, i.quantidade, i.total";
-    k.push_back(itemKind("BalTrocas", "baltrocas", goods, goodsCols, where::items(kTroca)));
-    k.push_back(itemKind("BalCalculos", "balcalculos",
-                         {{"id", F::Integer},
-                          {"data", F::Date},
-                          {"codigo", F::Integer},
-                          {"nome", F::Text},
-                          {"tipo", F::Text},
-                          {"cor", F::Text},
-                          {"fabricante", F::Text},
-                          {"fabricaAntes", F::Money},
-                          {"fabricaDepois", F::Money},
-                          {"fabricaDif", F::Money},
-                          {"precoAntes", F::Money},
-                          {"precoDepois", F::Money},
-                          {"precoDif", F::Money},
-                          {"usuario", F::Text}},
-                         "i.id, i.data, " + product +
-                             ", i.aux1, i.aux2, i.aux2-i.aux1, i.aux3, i.aux4, i.aux4-i.aux3, u.nome",
-                         where::items(kCalculo)));
-    auto withDestination = goods;
-    withDestination.push_back({"destino", F::StoreName});
-    k.push_back(itemKind("BalTransferencias", "baltransferencias", withDestination, goodsCols + ", i.destino",
-                         where::lotsDelivered()));
-    const std::vector<Member> orders = {{"id", F::Integer},    {"data", F::Date},   {"pedido", F::Integer},
-                                        {"cliente", F::Text},  {"total", F::Money}, {"cidade", F::Text},
-                                        {"vendedor", F::Text}, {"baixado", F::Text}};
-    const std::string orderCols = "SELECT o.id, o.data, o.pedido, c.nome, o.total, c.cidade, u.nome, "
-                                  "CASE WHEN o.envio<=?3 THEN 'SIM' ELSE 'NÃO' END";
-    k.push_back(Kind{"BalPedidosPendentes", "balpedidospendentes", orders,
-                     orderCols + where::ordersPending() + " ORDER BY o.data, o.id"});
-    k.push_back(Kind{"BalPedidosEnviados", "balpedidosenviados", orders,
-                     orderCols + where::ordersOfPeriod() + " ORDER BY o.data, o.id"});
-    k.push_back(Kind{"BalMovimento",
-                     "balmovimento",
-                     {{"id", F::Integer},
-                      {"data", F::Date},
-                      {"descricao", F::Text},
-                      {"valor", F::Money},
-                      {"movimento", F::Text},
-                      {"usuario", F::Text}},
-                     "SELECT m.id, m.data, m.descricao, m.valor, m.conta, u.nome" + where::cash() +
-                         " ORDER BY m.data, m.id"});
-    k.push_back(Kind{"BalContasPagar",
-                     "balcontaspagar",
-                     {{"id", F::Integer},
-                      {"emissao", F::Date},
-                      {"documento", F::Text},
-                      {"vencimento", F::Date},
-                      {"historico", F::Text},
-                      {"valor", F::Money},
-                      {"fornecedor", F::Text},
-                      {"usuario", F::Text},
-                      {"particular", F::Text},
-                      {"cc", F::Text},
-                      {"cc2", F::Text}},
-                     "SELECT t.id, t.emissao, t.documento, t.vencimento, t.historico, t.valor, t.parceiro, " +
-                         kTitleUser +
-                         ", "
-                         "t.particular, t.cc, t.cc2" +
-                         where::open('P') + " ORDER BY t.vencimento, t.id"});
-    k.push_back(
-        Kind{"BalContasReceber",
-             "balcontasreceber",
-             {{"id", F::Integer},
-              {"emissao", F::Date},
-              {"vencimento", F::Date},
-              {"pedido", F::Integer},
-              {"cliente", F::Text},
-              {"historico", F::Text},
-              {"tipo", F::Text},
-              {"valor", F::Money},
-              {"documento", F::Text},
-              {"usuario", F::Text},
-              {"cc", F::Text}},
-             "SELECT t.id, t.emissao, t.vencimento, t.pedido, t.parceiro, t.historico, t.tipo, t.valor, "
-             "t.documento, " +
-                 kTitleUser + ", t.cc" + where::open('R') + " ORDER BY t.vencimento, t.id"});
-    k.push_back(Kind{"BalPagarFornecedor",
-                     "balpagarfornecedor",
-                     {{"id", F::Integer}, {"fornecedor", F::Text}, {"valor", F::Money}},
-                     "SELECT t.parceiro_id, t.parceiro, SUM(t.valor)" + where::open('P') +
-                         " AND t.tipo='FORNEC' GROUP BY t.parceiro_id ORDER BY t.parceiro"});
-    k.push_back(itemKind("BalFaturamento", "balfaturamento",
-                         {{"id", F::Integer},
-                          {"data", F::Date},
-                          {"pedido", F::Integer},
-                          {"tipoPg", F::Text},
-                          {"codigo", F::Integer},
-                          {"nome", F::Text},
-                          {"tipo", F::Text},
-                          {"cor", F::Text},
-                          {"fabricante", F::Text},
-                          {"produto40", F::Text},
-                          {"valor", F::Money},
-                          {"quantidade", F::Integer},
-                          {"total", F::Money}},
-                         "i.id, i.data, i.pedido, i.tipo_pg, " + product +
-                             ", p.produto40, i.preco, i.quantidade, i.total",
-                         where::items(kVenda) + " AND i.categoria<>'40'"));
-    k.push_back(Kind{"BalDespesasGeral",
-                     "baldespesasgeral",
-                     {{"id", F::Integer},
-                      {"data", F::Date},
-                      {"dataHora", F::DateTime},
-                      {"valor", F::Money},
-                      {"descricao", F::Text},
-                      {"movimento", F::Text},
-                      {"origem", F::Text},
-                      {"usuario", F::Text}},
-                     "SELECT d.id, d.data, d.datahora, d.valor, d.descricao, d.movimento, d.origem, u.nome" +
-                         where::expenses() + " ORDER BY d.datahora, d.id"});
-    k.push_back(
-        itemKind("BalSaldoLiquido", "balsaldoliquido",
-                 {{"id", F::Integer},
-                  {"data", F::Date},
-                  {"codigo", F::Integer},
-                  {"nome", F::Text},
-                  {"tipo", F::Text},
-                  {"cor", F::Text},
-                  {"fabricante", F::Text},
-                  {"custo", F::Money},
-                  {"preco", F::Money},
-                  {"lucro", F::Money},
-                  {"lucroPercentual", F::Percent},
-                  {"quantidade", F::Integer},
-                  {"totalLucro", F::Money},
-                  {"totalVenda", F::Money}},
-                 "i.id, i.data, " + product +
-                     ", i.custo, i.preco, i.preco-i.custo, (i.preco-i.custo)*100.0/i.preco, i.quantidade, "
-                     "(i.preco-i.custo)*i.quantidade, i.total",
-                 where::items(kVenda)));
-    k.push_back(itemKind("BalSaldoCredito", "balsaldocredito",
-                         {{"id", F::Integer},
-                          {"data", F::Date},
-                          {"codigo", F::Integer},
-                          {"nome", F::Text},
-                          {"tipo", F::Text},
-                          {"cor", F::Text},
-                          {"fabricante", F::Text},
-                          {"valor", F::Money},
-                          {"quantidade", F::Integer},
-                          {"total", F::Money}},
-                         "i.id, i.data, " + product + ", i.preco, i.quantidade, i.total",
-                         where::items(kCredito)));
-    auto sales = goods;
-    sales.push_back({"vendedor", F::Text});
-    k.push_back(itemKind("BalVendas", "balvendas", sales, goodsCols + ", u.nome", where::items(kVenda)));
-    k.push_back(itemKind("BalAvarias", "balavarias",
-                         {{"id", F::Integer},
-                          {"data", F::Date},
-                          {"lote", F::Integer},
-                          {"pedido", F::Integer},
-                          {"codigo", F::Integer},
-                          {"nome", F::Text},
-                          {"tipo", F::Text},
-                          {"cor", F::Text},
-                          {"fabricante", F::Text},
-                          {"devolucao", F::Text},
-                          {"valor", F::Money},
-                          {"quantidade", F::Integer},
-                          {"total", F::Money},
-                          {"usuario", F::Text},
-                          {"obs", F::Text}},
-                         "i.id, i.data, i.lote, i.pedido, " + product +
-                             ", i.devolucao, i.preco, i.quantidade, i.total, u.nome, i.obs",
-                         where::items(kAvaria)));
-    k.push_back(itemKind("BalEstoqueTransferencias", "balestoquetransferencias", withDestination,
-                         goodsCols + ", i.destino", where::items(kTransferencia)));
-    k.push_back(
-        Kind{"BalInadimplencia",
-             "balinadimplencia",
-             {{"id", F::Integer},
-              {"emissao", F::Date},
-              {"vencimento", F::Date},
-              {"codigo", F::Integer},
-              {"cliente", F::Text},
-              {"documento", F::Text},
-              {"tipo", F::Text},
-              {"valor", F::Money}},
-             "SELECT t.id, t.emissao, t.vencimento, t.parceiro_id, t.parceiro, t.documento, t.tipo, t.valor" +
-                 where::delinquent() + " ORDER BY t.vencimento, t.id"});
-    k.push_back(Kind{"BalPerdidos",
-                     "balperdidos",
-                     {{"id", F::Integer},
-                      {"emissao", F::Date},
-                      {"vencimento", F::Date},
-                      {"codigo", F::Integer},
-                      {"cliente", F::Text},
-                      {"documento", F::Text},
-                      {"tipo", F::Text},
-                      {"substituto", F::Text},
-                      {"historico", F::Text},
-                      {"cc", F::Text},
-                      {"valor", F::Money}},
-                     "SELECT t.id, t.emissao, t.vencimento, t.parceiro_id, t.parceiro, t.documento, t.tipo, "
-                     "t.substituto, t.historico, t.cc, -t.valor" +
-                         where::lost() + " ORDER BY t.perda, t.id"});
-    return k;
+    const std::string goods = "i.id, i.data, i.pedido, " + product + ", i.preco, i.quantidade, i.total";
+    const std::string orders = "SELECT o.id, o.data, o.pedido, c.nome, o.total, c.cidade, u.nome, "
+                               "CASE WHEN o.envio<=?3 THEN 'SIM' ELSE 'NÃO' END";
+    return {
+        {"BalEntradas",
+         "SELECT f.id, f.nome, SUM(i.total)" + where::items(kEntrada) + " GROUP BY f.id ORDER BY f.nome"},
+        {"BalAjustes",
+         items(
+             "i.id, i.codigo, i.data, p.nome, p.tipo, p.cor, f.nome, i.preco, i.quantidade, i.total, u.nome",
+             where::items(kAjuste))},
+        {"BalDevolucoes", items("i.id, i.data, i.pedido, " + product +
+                                    ", i.quantidade, i.preco, i.total, i.devolucao, u.nome, i.obs",
+                                where::items(kDevolucao))},
+        {"BalTrocas", items(goods, where::items(kTroca))},
+        {"BalCalculos", items("i.id, i.data, " + product +
+                                  ", i.aux1, i.aux2, i.aux2-i.aux1, i.aux3, i.aux4, i.aux4-i.aux3, u.nome",
+                              where::items(kCalculo))},
+        {"BalTransferencias", items(goods + ", i.destino", where::lotsDelivered())},
+        {"BalPedidosPendentes", orders + where::ordersPending() + " ORDER BY o.data, o.id"},
+        {"BalPedidosEnviados", orders + where::ordersOfPeriod() + " ORDER BY o.data, o.id"},
+        {"BalMovimento", "SELECT m.id, m.data, m.descricao, m.valor, m.conta, u.nome" + where::cash() +
+                             " ORDER BY m.data, m.id"},
+        {"BalContasPagar",
+         "SELECT t.id, t.emissao, t.documento, t.vencimento, t.historico, t.valor, t.parceiro, " +
+             kTitleUser + ", t.particular, t.cc, t.cc2" + where::open('P') + " ORDER BY t.vencimento, t.id"},
+        {"BalContasReceber",
+         "SELECT t.id, t.emissao, t.vencimento, t.pedido, t.parceiro, t.historico, t.tipo, "
+         "t.valor, t.documento, " +
+             kTitleUser + ", t.cc" + where::open('R') + " ORDER BY t.vencimento, t.id"},
+        {"BalPagarFornecedor", "SELECT t.parceiro_id, t.parceiro, SUM(t.valor)" + where::open('P') +
+                                   " AND t.tipo='FORNEC' GROUP BY t.parceiro_id ORDER BY t.parceiro"},
+        {"BalFaturamento", items("i.id, i.data, i.pedido, i.tipo_pg, " + product +
+                                     ", p.produto40, i.preco, i.quantidade, i.total",
+                                 where::items(kVenda) + " AND i.categoria<>'40'")},
+        {"BalDespesasGeral",
+         "SELECT d.id, d.data, d.datahora, d.valor, d.descricao, d.movimento, d.origem, u.nome" +
+             where::expenses() + " ORDER BY d.datahora, d.id"},
+        {"BalSaldoLiquido",
+         items("i.id, i.data, " + product +
+                   ", i.custo, i.preco, i.preco-i.custo, (i.preco-i.custo)*100.0/i.preco, i.quantidade, "
+                   "(i.preco-i.custo)*i.quantidade, i.total",
+               where::items(kVenda))},
+        {"BalSaldoCredito",
+         items("i.id, i.data, " + product + ", i.preco, i.quantidade, i.total", where::items(kCredito))},
+        {"BalVendas", items(goods + ", u.nome", where::items(kVenda))},
+        {"BalAvarias", items("i.id, i.data, i.lote, i.pedido, " + product +
+                                 ", i.devolucao, i.preco, i.quantidade, i.total, u.nome, i.obs",
+                             where::items(kAvaria))},
+        {"BalEstoqueTransferencias", items(goods + ", i.destino", where::items(kTransferencia))},
+        {"BalInadimplencia",
+         "SELECT t.id, t.emissao, t.vencimento, t.parceiro_id, t.parceiro, t.documento, t.tipo, t.valor" +
+             where::delinquent() + " ORDER BY t.vencimento, t.id"},
+        {"BalPerdidos",
+         "SELECT t.id, t.emissao, t.vencimento, t.parceiro_id, t.parceiro, t.documento, t.tipo, "
+         "t.substituto, t.historico, t.cc, -t.valor" +
+             where::lost() + " ORDER BY t.perda, t.id"},
+    };
+}
+
+std::vector<Kind> makeKinds() {
+    const auto queries = makeQueries();
+    const auto wire = protocol::detailKinds();
+    if (queries.size() != wire.size()) throw std::logic_error("detail queries do not match the kinds");
+    std::vector<Kind> kinds;
+    kinds.reserve(wire.size());
+    for (std::size_t i = 0; i < wire.size(); ++i) {
+        if (queries[i].first != wire[i].name)
+            throw std::logic_error("detail queries out of the kinds' order");
+        kinds.push_back(Kind{wire[i].name, wire[i].route, wire[i].members, queries[i].second});
+    }
+    return kinds;
 }
 
 } // namespace
@@ -339,15 +172,8 @@ const std::vector<Kind>& kinds() {
 }
 
 const Kind* kindByRoute(std::string_view route) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (const Kind& k : kinds()) {
-        if (k.route.size() != route.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < route.size() && same; ++i)
-            same = lower(route[i]) == k.route[i];
-        if (same) return &k;
-    }
-    return nullptr;
+    const protocol::DetailKind* wire = protocol::detailKindByRoute(route);
+    return wire ? &kinds()[std::size_t(wire - protocol::detailKinds().data())] : nullptr;
 }
 
 std::string formatCents(long long cents) {
@@ -372,31 +198,34 @@ std::size_t writeRows(Connection& db, const Kind& kind, int store, Period period
     while (st.step()) {
         out.beginObject();
         for (std::size_t c = 0; c < kind.members.size(); ++c) {
-            const Member& m = kind.members[c];
+            const protocol::DetailMember& m = kind.members[c];
             const int col = int(c);
-            out.key(m.name);
-            switch (m.format) {
-            case Format::Integer:
+            out.key(m.member);
+            switch (m.form) {
+            case WireForm::Integer:
                 out.value(std::int64_t(st.integer(col)));
                 break;
-            case Format::Text:
+            case WireForm::Text:
                 out.value(st.text(col));
                 break;
-            case Format::Money:
+            case WireForm::Money:
                 out.value(formatCents(st.integer(col)));
                 break;
-            case Format::Percent:
+            case WireForm::Percent:
                 out.value(formatReal(st.real(col)));
                 break;
-            case Format::Date:
+            case WireForm::Date:
                 out.value(formatDate(Day(st.integer(col))));
                 break;
-            case Format::DateTime:
+            case WireForm::Time:
+                out.value(formatTime(int(st.integer(col))));
+                break;
+            case WireForm::DateTime:
                 out.value(formatDateTime(st.integer(col)));
                 break;
-            case Format::StoreName: {
+            case WireForm::StoreName: {
                 const auto s = st.integer(col);
-                out.value(s >= 0 && s < kStoreCount ? kStores[std::size_t(s)].name : std::string_view());
+                out.value(s >= 0 && s < kStoreCount ? kStores[std::size_t(s)].rowName : std::string_view());
                 break;
             }
             }

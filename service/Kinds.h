@@ -1,41 +1,28 @@
 #pragma once
-// The 21 kinds of detail rows: for each the route name, the members of its row objects in
-// order with their text forms, and the query that selects a store's rows for a period.
+// The 21 kinds of detail rows: the wire contract's kinds (protocol/DetailKinds.h), each with
+// the query that selects a store's rows for a period.
 //
 // Query parameters: ?1 the store's position, ?2 the first day, ?3 the last day, ?4 the first
 // day of the month before the first day's month.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/json/Json.h"
+#include "protocol/DetailKinds.h"
 #include "service/Calendar.h"
 
 namespace sorvane::service {
 
 class Connection;
 
-enum class Format {
-    Integer,   // JSON number
-    Text,      // JSON string as stored
-    Money,     // cents written as a decimal text with a comma: "-1234,50"
-    Percent,   // a real written with two decimals and a comma
-    Date,      // day number written dd/mm/yyyy
-    DateTime,  // seconds since 1970 written dd/mm/yyyy hh:mm:ss
-    StoreName, // store position written as the store's name in capitals
-};
-
-struct Member {
-    std::string_view name;
-    Format format;
-};
-
 struct Kind {
-    std::string_view name;  // "BalAjustes"
-    std::string_view route; // "balajustes"
-    std::vector<Member> members;
-    std::string query; // selects the members' columns in order
+    std::string_view name;                           // "BalAjustes"
+    std::string_view route;                          // "balajustes"
+    std::span<const protocol::DetailMember> members; // the wire contract's members in order
+    std::string query;                               // selects the members' columns in order
 };
 
 const std::vector<Kind>& kinds();

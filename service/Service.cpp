@@ -9,16 +9,21 @@
 #include <thread>
 
 #include "platform/json/Json.h"
+#include "protocol/Routes.h"
+#include "protocol/Stores.h"
 #include "service/Balance.h"
 #include "service/Calendar.h"
 #include "service/Database.h"
 #include "service/Digest.h"
 #include "service/Kinds.h"
-#include "service/Stores.h"
 
 namespace sorvane::service {
 
 namespace {
+
+using protocol::kBasePath;
+using protocol::kStoreCount;
+using protocol::kStores;
 
 using Clock = std::chrono::steady_clock;
 thread_local std::optional<Clock::time_point> requestStart;
@@ -248,9 +253,10 @@ struct Service::Impl {
             decoded.push_back(std::move(*segment));
         }
         const std::vector<std::string_view> parts(decoded.begin(), decoded.end());
-        if (parts.size() == 2 && parts[0] == "balancete") {
+        if (parts.size() == 2 && parts[0] == protocol::kBalanceSegment) {
             balance(parts[1], res);
-        } else if (parts.size() == 6 && parts[0] == "balancete" && parts[1] == "detalhamento") {
+        } else if (parts.size() == 6 && parts[0] == protocol::kBalanceSegment &&
+                   parts[1] == protocol::kDetailSegment) {
             detail(parts[2], parts[3], parts[4], parts[5], res);
         } else {
             fail(res, 404, "Rota desconhecida: " + printable(route));
@@ -281,8 +287,8 @@ struct Service::Impl {
             fail(res, 404, "Tipo de detalhamento desconhecido: " + printable(kindText));
             return;
         }
-        const auto store = storeByKey(storeText);
-        if (!store) {
+        const int store = protocol::storePositionOfKey(storeText);
+        if (store < 0) {
             fail(res, 404, "Loja desconhecida: " + printable(storeText));
             return;
         }
@@ -293,13 +299,13 @@ struct Service::Impl {
         }
         auto db = pool.acquire();
         json::Writer rows;
-        const std::size_t n = writeRows(*db, *kind, *store, Period{*first, *last}, rows);
+        const std::size_t n = writeRows(*db, *kind, store, Period{*first, *last}, rows);
         json::Writer data;
         data.reserve(rows.str().size() + 64);
         data.beginObject().key(kind->route).raw(rows.str()).endObject();
         answer(res, 200,
                envelope(true, 200, n,
-                        std::string(kind->name) + " de " + std::string(kStores[std::size_t(*store)].code) +
+                        std::string(kind->name) + " de " + std::string(kStores[std::size_t(store)].code) +
                             ", " + formatDate(*first) + " a " + formatDate(*last),
                         data.str()));
     }

@@ -11,8 +11,6 @@
 
 namespace sorvane::service {
 
-inline constexpr const char* kBasePath = "/velmora/v2/ovedra";
-
 // A route that is to be answered in a given way: `route` is matched against the decoded path
 // after the base path and its slash (exactly, or as a prefix when it ends in "*").
 struct Fault {

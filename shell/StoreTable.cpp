@@ -1,22 +1,6 @@
 #include "shell/StoreTable.h"
 
-#include "platform/format/Text.h"
-
 namespace sorvane {
-
-const std::array<Store, kStoreCount>& stores() {
-    static const std::array<Store, kStoreCount> table{{
-        {0, "Alvedo", "alvedo", "ALVEDO", "Alvedo"},
-        {1, "Ciclarte", "ciclarte", "CICLARTE", "Ciclarte"},
-        {2, "Velocasa", "velocasa", "VELOCASA", "Velocasa"},
-        {3, "Corv\xC3\xA9lo", "corvelo", "CORVELO", "Corvelo"},
-        {4, "Nardeli", "nardeli", "NARDELI", "Nardeli"},
-        {5, "Tavessa", "tavessa", "TAVESSA", "Tavessa"},
-        {6, "Olvira", "olvira", "OLVIRA", "Olvira"},
-        {7, "CA-Tavessa", "ca-tavessa", "CA-TAVESSA", "CaTavessa"},
-    }};
-    return table;
-}
 
 std::vector<std::string> storeKeys() {
     std::vector<std::string> keys;
@@ -24,12 +8,6 @@ std::vector<std::string> storeKeys() {
     for (const Store& s : stores())
         keys.emplace_back(s.key);
     return keys;
-}
-
-int storePositionOfKey(std::string_view key) {
-    for (const Store& s : stores())
-        if (equalsIgnoringAsciiCase(s.key, key)) return s.position;
-    return -1;
 }
 
 namespace {

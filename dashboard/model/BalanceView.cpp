@@ -2,25 +2,27 @@
 
 #include "dashboard/BalanceRecord.h"
 #include "platform/memtable/Filter.h"
+#include "protocol/Routes.h"
 #include "shell/StoreTable.h"
 
 namespace sorvane {
 
 namespace {
-constexpr const char* kRouteTemplate = "balancete/:data";
-}
+const std::string kRouteTemplate(protocol::kBalanceRoute);
+const std::string kDateParam(protocol::kBalanceDateParam);
+} // namespace
 
 BalanceView::BalanceView(TVelmoraConnection& connection) : TVelmoraView(balanceFieldDefs()) {
     setConnection(&connection);
     Params().CreateParam(TParamDataType::WideString, "route").setAsString(kRouteTemplate);
-    Params().CreateParam(TParamDataType::String, "data").setAsString("2018-10-01");
+    Params().CreateParam(TParamDataType::String, kDateParam).setAsString("2018-10-01");
 }
 
 void BalanceView::load(Date date) {
     emptyTable();
     Clear();
     Params().ParamByName("route").setAsString(kRouteTemplate);
-    Params().ParamByName("data").setAsString(formatRouteDate(date));
+    Params().ParamByName(kDateParam).setAsString(protocol::routeDate(date));
     Reload();
 }
 

@@ -2,16 +2,14 @@
 
 #include <cmath>
 
+#include "protocol/Routes.h"
+
 namespace sorvane {
 
 std::pair<std::string, std::string> detailPeriod(Date calculation, Date comparison, bool comparing) {
-    std::string first;
-    if (comparing)
-        first = formatRouteDate(addDays(comparison, 1));
-    else
-        first = std::to_string(int(calculation.year())) + "-" +
-                std::to_string(unsigned(calculation.month())) + "-01";
-    return {first, formatRouteDate(calculation)};
+    const std::string first = comparing ? protocol::routeDate(addDays(comparison, 1))
+                                        : protocol::firstOfMonthRouteDate(calculation);
+    return {first, protocol::routeDate(calculation)};
 }
 
 std::pair<int, int> detailWindowSize(int width, int height) {

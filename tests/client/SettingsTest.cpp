@@ -1,10 +1,9 @@
-// Deployment settings of the client and the encoding of route values.
+// Deployment settings of the client.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
-#include "client/RouteEncoding.h"
 #include "client/Velmora.Settings.h"
 #include "tests/support/TestServer.h"
 
@@ -63,25 +62,6 @@ TEST(ClientSettings, ReadFromTheEnvironment) {
     };
     for (const auto& u : urls)
         EXPECT_EQ(defaultServiceURL(withEnv({{"SORVANE_DEFAULT_SERVICE", u.service}})), u.url) << u.service;
-}
-
-TEST(RouteEncoding, OnlyUnreservedCharactersPass) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"alvedo", "alvedo"},
-        {"ca-tavessa", "ca-tavessa"},
-        {"2019-9-01", "2019-9-01"},
-        {"a.b_c~d", "a.b_c~d"},
-        {"x/../y", "x%2F..%2Fy"},
-        {"a?b=c&d", "a%3Fb%3Dc%26d"},
-        {"com espaço", "com%20espa%C3%A7o"},
-        {"%41#", "%2541%23"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(encodeRouteValue(c.in), c.out) << c.in;
 }
 
 TEST(ServiceUrl, ComposesHttpsAddressUnderTheFixedPath) {

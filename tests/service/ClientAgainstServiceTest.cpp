@@ -8,7 +8,10 @@
 #include <regex>
 #include <sstream>
 
-#include "service/Balance.h"
+#include "protocol/BalanceMembers.h"
+#include "protocol/DetailKinds.h"
+#include "protocol/Routes.h"
+#include "protocol/Stores.h"
 #include "tests/service/ServiceTestSupport.h"
 
 namespace sorvane::test {
@@ -22,11 +25,11 @@ protected:
 };
 std::unique_ptr<ServiceProcess> ClientAgainstService::service_;
 
-// The balance record's members in their order, as the dashboard's views define them.
+// The balance record's members in their order.
 const std::vector<std::string> kBalanceMembers = [] {
     std::vector<std::string> names;
-    for (const auto& f : sorvane::balanceFields())
-        names.emplace_back(f.name);
+    for (const auto& m : protocol::balanceMembers())
+        names.emplace_back(m.name);
     return names;
 }();
 
@@ -59,15 +62,14 @@ TEST_F(ClientAgainstService, BalanceHoldsTheEightStoresWithAllMembersInOrder) {
     ASSERT_TRUE(data && data->isObject() && data->size() >= 1);
     const auto records = data->members().front().value.elements();
     ASSERT_EQ(records.size(), 8u);
-    const std::array<const char*, 8> codes = {"ALVEDO",  "CICLARTE", "VELOCASA", "CORVELO",
-                                              "NARDELI", "TAVESSA",  "OLVIRA",   "CA-TAVESSA"};
     const std::regex time(R"(^\d\d:\d\d:\d\d$)");
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
-        SCOPED_TRACE(codes[i]);
+        const std::string code(protocol::kStores[i].code);
+        SCOPED_TRACE(code);
         EXPECT_EQ(memberNames(r), kBalanceMembers);
         EXPECT_TRUE(r.find("id")->getInteger().has_value());
-        EXPECT_EQ(r.find("cd")->getString(), codes[i]);
+        EXPECT_EQ(r.find("cd")->getString(), code);
         EXPECT_EQ(r.find("data")->getString(), "19/09/2019");
         EXPECT_TRUE(std::regex_match(std::string(r.find("hora")->getString()), time));
         for (std::size_t m = 4; m < kBalanceMembers.size(); ++m) {
@@ -82,247 +84,12 @@ TEST_F(ClientAgainstService, BalanceHoldsTheEightStoresWithAllMembersInOrder) {
     EXPECT_NE(records[0].find("estoqueVendas")->getString(), records[1].find("estoqueVendas")->getString());
 }
 
-TEST_F(ClientAgainstService, TheServiceTableMatchesTheRecordDefinition) {
+TEST_F(ClientAgainstService, TheDashboardViewsDefineTheWireMembers) {
     std::vector<std::string> fields;
-    for (auto f : service::balanceFields())
-        fields.emplace_back(f);
+    for (const auto& f : sorvane::balanceFieldDefs())
+        fields.emplace_back(f.name);
     EXPECT_EQ(fields, kBalanceMembers);
 }
-
-// Each kind's row members in order, with the form of each value: I integer number, T text in
-// capitals, M decimal text with a comma, P decimal text (percentage), D date, H date and time.
-struct KindCase {
-    const char* route;
-    std::vector<std::pair<const char*, char>> members;
-};
-
-const std::vector<KindCase> kKinds = {
-    {"balentradas", {{"id", 'I'}, {"fabricante", 'T'}, {"total", 'M'}}},
-    {"balajustes",
-     {{"id", 'I'},
-      {"codigo", 'I'},
-      {"data", 'D'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"preco", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'},
-      {"usuario", 'T'}}},
-    {"baldevolucoes",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"quantidade", 'I'},
-      {"preco", 'M'},
-      {"total", 'M'},
-      {"devolucao", 'T'},
-      {"usuario", 'T'},
-      {"obs", 'T'}}},
-    {"baltrocas",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"preco", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'}}},
-    {"balcalculos",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"fabricaAntes", 'M'},
-      {"fabricaDepois", 'M'},
-      {"fabricaDif", 'M'},
-      {"precoAntes", 'M'},
-      {"precoDepois", 'M'},
-      {"precoDif", 'M'},
-      {"usuario", 'T'}}},
-    {"baltransferencias",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"preco", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'},
-      {"destino", 'T'}}},
-    {"balpedidospendentes",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"cliente", 'T'},
-      {"total", 'M'},
-      {"cidade", 'T'},
-      {"vendedor", 'T'},
-      {"baixado", 'T'}}},
-    {"balpedidosenviados",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"cliente", 'T'},
-      {"total", 'M'},
-      {"cidade", 'T'},
-      {"vendedor", 'T'},
-      {"baixado", 'T'}}},
-    {"balmovimento",
-     {{"id", 'I'}, {"data", 'D'}, {"descricao", 'T'}, {"valor", 'M'}, {"movimento", 'T'}, {"usuario", 'T'}}},
-    {"balcontaspagar",
-     {{"id", 'I'},
-      {"emissao", 'D'},
-      {"documento", 'T'},
-      {"vencimento", 'D'},
-      {"historico", 'T'},
-      {"valor", 'M'},
-      {"fornecedor", 'T'},
-      {"usuario", 'T'},
-      {"particular", 'T'},
-      {"cc", 'T'},
-      {"cc2", 'T'}}},
-    {"balcontasreceber",
-     {{"id", 'I'},
-      {"emissao", 'D'},
-      {"vencimento", 'D'},
-      {"pedido", 'I'},
-      {"cliente", 'T'},
-      {"historico", 'T'},
-      {"tipo", 'T'},
-      {"valor", 'M'},
-      {"documento", 'T'},
-      {"usuario", 'T'},
-      {"cc", 'T'}}},
-    {"balpagarfornecedor", {{"id", 'I'}, {"fornecedor", 'T'}, {"valor", 'M'}}},
-    {"balfaturamento",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"tipoPg", 'T'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"produto40", 'T'},
-      {"valor", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'}}},
-    {"baldespesasgeral",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"dataHora", 'H'},
-      {"valor", 'M'},
-      {"descricao", 'T'},
-      {"movimento", 'T'},
-      {"origem", 'T'},
-      {"usuario", 'T'}}},
-    {"balsaldoliquido",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"custo", 'M'},
-      {"preco", 'M'},
-      {"lucro", 'M'},
-      {"lucroPercentual", 'P'},
-      {"quantidade", 'I'},
-      {"totalLucro", 'M'},
-      {"totalVenda", 'M'}}},
-    {"balsaldocredito",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"valor", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'}}},
-    {"balvendas",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"preco", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'},
-      {"vendedor", 'T'}}},
-    {"balavarias",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"lote", 'I'},
-      {"pedido", 'I'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"devolucao", 'T'},
-      {"valor", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'},
-      {"usuario", 'T'},
-      {"obs", 'T'}}},
-    {"balestoquetransferencias",
-     {{"id", 'I'},
-      {"data", 'D'},
-      {"pedido", 'I'},
-      {"codigo", 'I'},
-      {"nome", 'T'},
-      {"tipo", 'T'},
-      {"cor", 'T'},
-      {"fabricante", 'T'},
-      {"preco", 'M'},
-      {"quantidade", 'I'},
-      {"total", 'M'},
-      {"destino", 'T'}}},
-    {"balinadimplencia",
-     {{"id", 'I'},
-      {"emissao", 'D'},
-      {"vencimento", 'D'},
-      {"codigo", 'I'},
-      {"cliente", 'T'},
-      {"documento", 'T'},
-      {"tipo", 'T'},
-      {"valor", 'M'}}},
-    {"balperdidos",
-     {{"id", 'I'},
-      {"emissao", 'D'},
-      {"vencimento", 'D'},
-      {"codigo", 'I'},
-      {"cliente", 'T'},
-      {"documento", 'T'},
-      {"tipo", 'T'},
-      {"substituto", 'T'},
-      {"historico", 'T'},
-      {"cc", 'T'},
-      {"valor", 'M'}}},
-};
 
 bool noLowerCaseAscii(std::string_view s) {
     for (char c : s)
@@ -331,43 +98,49 @@ bool noLowerCaseAscii(std::string_view s) {
 }
 
 TEST_F(ClientAgainstService, EveryDetailKindAnswersRowsWithItsMembersAndForms) {
+    using protocol::WireForm;
     auto c = connectTo(*service_);
-    ASSERT_EQ(kKinds.size(), 21u);
-    const std::regex date(R"(^\d\d/\d\d/\d{4}$)"), dateTime(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)");
-    for (const auto& k : kKinds) {
-        SCOPED_TRACE(k.route);
-        const auto answer = c->FDB()->Get(
-            std::string("balancete/detalhamento/") + k.route + "/corvelo/2019-9-01/2019-9-18", true);
+    const std::regex date(R"(^\d\d/\d\d/\d{4}$)"), dateTime(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)"),
+        time(R"(^\d\d:\d\d:\d\d$)");
+    for (const auto& k : protocol::detailKinds()) {
+        SCOPED_TRACE(std::string(k.route));
+        const auto answer =
+            c->FDB()->Get(protocol::detailRoute(k.name, "corvelo", "2019-9-01", "2019-9-18"), true);
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ(answer->find("success")->text(), "true");
-        const auto rows = answer->path(std::string("data.") + k.route);
+        const auto rows = answer->path("data." + std::string(k.route));
         ASSERT_TRUE(rows && rows->isArray());
         const auto elements = rows->elements();
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(answer->find("count")->getInteger(), std::int64_t(elements.size()));
         std::vector<std::string> expected;
         for (const auto& m : k.members)
-            expected.emplace_back(m.first);
+            expected.emplace_back(m.member);
         for (const auto& row : elements) {
             ASSERT_EQ(memberNames(row), expected);
-            for (const auto& [name, form] : k.members) {
+            for (const auto& m : k.members) {
+                const std::string name(m.member);
                 const auto v = *row.find(name);
                 const std::string text = v.isString() ? std::string(v.getString()) : v.text();
-                switch (form) {
-                case 'I':
+                switch (m.form) {
+                case WireForm::Integer:
                     EXPECT_TRUE(v.getInteger().has_value()) << name;
                     break;
-                case 'T':
+                case WireForm::Text:
+                case WireForm::StoreName:
                     EXPECT_TRUE(v.isString() && noLowerCaseAscii(text)) << name << " = " << text;
                     break;
-                case 'M':
-                case 'P':
+                case WireForm::Money:
+                case WireForm::Percent:
                     EXPECT_TRUE(v.isString() && cents(text)) << name << " = " << text;
                     break;
-                case 'D':
+                case WireForm::Date:
                     EXPECT_TRUE(v.isString() && std::regex_match(text, date)) << name << " = " << text;
                     break;
-                case 'H':
+                case WireForm::Time:
+                    EXPECT_TRUE(v.isString() && std::regex_match(text, time)) << name << " = " << text;
+                    break;
+                case WireForm::DateTime:
                     EXPECT_TRUE(v.isString() && std::regex_match(text, dateTime)) << name << " = " << text;
                     break;
                 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "protocol/Routes.h"
+#include "protocol/Stores.h"
 #include "tests/service/ServiceTestSupport.h"
 
 namespace sorvane::test {
@@ -162,8 +164,7 @@ protected:
     // Sum of one member over the rows of a kind, and the number of rows.
     static std::pair<std::int64_t, std::size_t> detailSum(const Link& link, const std::string& store,
                                                           const std::string& first, const std::string& last) {
-        const std::string route =
-            std::string("balancete/detalhamento/") + link.kind + "/" + store + "/" + first + "/" + last;
+        const std::string route = protocol::detailRoute(link.kind, store, first, last);
         const auto answer = connection_->FDB()->Get(route, true);
         EXPECT_TRUE(answer.has_value()) << route;
         if (!answer) return {0, 0};
@@ -210,10 +211,6 @@ std::vector<Sample> samples() {
 }
 
 TEST_F(Reconciliation, EachDrillDownTotalEqualsTheFigureItOpens) {
-    const std::map<std::string, std::string> codes = {{"alvedo", "ALVEDO"},     {"ciclarte", "CICLARTE"},
-                                                      {"velocasa", "VELOCASA"}, {"corvelo", "CORVELO"},
-                                                      {"nardeli", "NARDELI"},   {"tavessa", "TAVESSA"},
-                                                      {"olvira", "OLVIRA"},     {"ca-tavessa", "CA-TAVESSA"}};
     std::map<std::string, std::size_t> rowsSeen;
     for (const auto& s : samples()) {
         const std::string day = routeDate(s.year, s.month, s.day);
@@ -221,7 +218,9 @@ TEST_F(Reconciliation, EachDrillDownTotalEqualsTheFigureItOpens) {
         const auto records = balance(day);
         ASSERT_EQ(records.size(), 8u) << day;
         for (const auto& store : s.stores) {
-            const Record& r = records.at(codes.at(store));
+            const int position = protocol::storePositionOfKey(store);
+            ASSERT_GE(position, 0) << store;
+            const Record& r = records.at(std::string(protocol::kStores[std::size_t(position)].code));
             for (const auto& link : kLinks) {
                 SCOPED_TRACE(day + " " + store + " " + link.kind + " -> " + link.figure);
                 const auto [sum, rows] = detailSum(link, store, first, day);

@@ -8,23 +8,14 @@
 namespace sorvane {
 namespace {
 
-TEST(StoreTable, EightStoresInFixedOrder) {
-    const char* captions[] = {"Alvedo",  "Ciclarte", "Velocasa", "Corv\xC3\xA9lo",
-                              "Nardeli", "Tavessa",  "Olvira",   "CA-Tavessa"};
-    const char* codes[] = {"ALVEDO",  "CICLARTE", "VELOCASA", "CORVELO",
-                           "NARDELI", "TAVESSA",  "OLVIRA",   "CA-TAVESSA"};
-    const char* parts[] = {"Alvedo",  "Ciclarte", "Velocasa", "Corvelo",
-                           "Nardeli", "Tavessa",  "Olvira",   "CaTavessa"};
-    ASSERT_EQ(stores().size(), 8u);
+TEST(StoreTable, LookupsByPositionAndKeyFollowTheStoreTable) {
     const std::vector<std::string> keys = storeKeys();
-    ASSERT_EQ(keys.size(), 8u);
+    ASSERT_EQ(keys.size(), std::size_t(kStoreCount));
     for (int i = 0; i < kStoreCount; ++i) {
         const Store& s = stores()[std::size_t(i)];
+        SCOPED_TRACE(std::string(s.code));
         EXPECT_EQ(s.position, i);
-        EXPECT_EQ(s.caption, captions[i]);
-        EXPECT_EQ(s.code, codes[i]);
-        EXPECT_EQ(s.namePart, parts[i]);
-        EXPECT_EQ(s.key, asciiLower(codes[i])); // key is the lower-case code
+        EXPECT_EQ(s.key, asciiLower(s.code)); // the key is the lower-case code
         EXPECT_EQ(keys[std::size_t(i)], s.key);
         EXPECT_EQ(storeKeyAt(i), s.key);
         EXPECT_EQ(storeCodeAt(i), s.code);

@@ -11,34 +11,39 @@
 #include "dashboard/BalanceRecord.h"
 #include "dashboard/model/PanelTable.h"
 #include "platform/format/Text.h"
+#include "protocol/BalanceMembers.h"
 
 namespace sorvane {
 namespace {
 
-TEST(BalanceRecord, FieldsHaveTheirTypesSizesAndOrder) {
+TEST(BalanceRecord, FieldsAreTheWireMembersWithTheirTypesAndSizes) {
     const auto fields = balanceFields();
-    ASSERT_EQ(fields.size(), 174u);
+    const auto members = protocol::balanceMembers();
+    ASSERT_EQ(fields.size(), members.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].name, members[i].name) << i;
     const struct {
-        int position;
         const char* name;
         TFieldType type;
         int size;
     } spots[] = {
-        {0, "id", TFieldType::Integer, 0},
-        {1, "cd", TFieldType::String, 30},
-        {2, "data", TFieldType::String, 10},
-        {3, "hora", TFieldType::Time, 0},
-        {4, "estoqueEntradas", TFieldType::Float, 0},
-        {75, "grupoOvedra", TFieldType::Float, 0},
-        {120, "saldoEndividadmento", TFieldType::Float, 0},
-        {144, "saldoTotalGeral", TFieldType::Float, 0},
-        {145, "perFaturamentoBike", TFieldType::Float, 0},
-        {168, "estoqueEntradasMoto", TFieldType::Float, 0},
-        {173, "saldoTotal", TFieldType::Float, 0},
+        {"id", TFieldType::Integer, 0},
+        {"cd", TFieldType::String, 30},
+        {"data", TFieldType::String, 10},
+        {"hora", TFieldType::Time, 0},
+        {"estoqueEntradas", TFieldType::Float, 0},
+        {"grupoOvedra", TFieldType::Float, 0},
+        {"saldoEndividadmento", TFieldType::Float, 0},
+        {"saldoTotalGeral", TFieldType::Float, 0},
+        {"perFaturamentoBike", TFieldType::Float, 0},
+        {"estoqueEntradasMoto", TFieldType::Float, 0},
+        {"saldoTotal", TFieldType::Float, 0},
     };
     for (const auto& s : spots) {
-        const BalanceField& f = fields[std::size_t(s.position)];
-        EXPECT_EQ(f.name, s.name) << s.position;
+        const int i = balanceFieldIndex(s.name);
+        ASSERT_GE(i, 0) << s.name;
+        const BalanceField& f = fields[std::size_t(i)];
+        EXPECT_EQ(f.name, s.name);
         EXPECT_EQ(f.type, s.type) << s.name;
         EXPECT_EQ(f.size, s.size) << s.name;
     }

@@ -1,4 +1,4 @@
-// The detail kinds' description: order, names, fields, total lines.
+// The detail window's description of the kinds: titles, sums, fields, total lines.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,6 +6,7 @@
 #include "detail/DetailTables.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
+#include "protocol/DetailKinds.h"
 
 namespace sorvane {
 namespace {
@@ -44,22 +45,34 @@ TEST_F(DetailTablesTest, KindsInMatchingOrderWithTitlesAndSums) {
         {"BalInadimplencia", "Inadimplência", {"valor"}},
         {"BalPerdidos", "Saldos - Perdidos", {"valor"}},
     };
+    // The window's kinds are the wire contract's, in its order, each with its members as fields.
     const auto& kinds = detailKinds();
-    ASSERT_EQ(kinds.size(), expected.size());
+    const auto wire = protocol::detailKinds();
+    ASSERT_EQ(kinds.size(), wire.size());
     for (std::size_t i = 0; i < kinds.size(); ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(kinds[i].name, expected[i].name);
-        EXPECT_EQ(kinds[i].routeName, asciiLower(expected[i].name));
-        EXPECT_EQ(kinds[i].title, expected[i].title);
+        EXPECT_EQ(kinds[i].name, wire[i].name);
+        EXPECT_EQ(kinds[i].routeName, wire[i].route);
+        ASSERT_EQ(kinds[i].fields.size(), wire[i].members.size()) << wire[i].name;
+        for (std::size_t f = 0; f < kinds[i].fields.size(); ++f) {
+            EXPECT_EQ(kinds[i].fields[f].name, wire[i].members[f].field);
+            EXPECT_EQ(kinds[i].fields[f].member, wire[i].members[f].member);
+        }
+    }
+    ASSERT_EQ(expected.size(), kinds.size());
+    for (const Row& row : expected) {
+        SCOPED_TRACE(row.name);
+        const DetailKind* kind = findDetailKind(row.name);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->title, row.title);
         std::vector<std::string> sums;
-        for (const auto& s : kinds[i].sums)
+        for (const auto& s : kind->sums)
             sums.emplace_back(s.member);
-        EXPECT_EQ(sums, expected[i].sums);
-        EXPECT_EQ(kinds[i].loadWhenEmpty, kinds[i].name == "BalFaturamento");
+        EXPECT_EQ(sums, row.sums);
+        EXPECT_EQ(kind->loadWhenEmpty, kind->name == "BalFaturamento");
         // Every summed member is also a field's member, so the row reads it as a number.
-        for (const auto& s : kinds[i].sums) {
+        for (const auto& s : kind->sums) {
             bool found = false;
-            for (const auto& f : kinds[i].fields)
+            for (const auto& f : kind->fields)
                 if (f.member == s.member) found = f.type == TFieldType::Float;
             EXPECT_TRUE(found) << s.member;
         }
@@ -74,12 +87,6 @@ TEST_F(DetailTablesTest, FieldsKeepTheirConversionsAndAreUniquePerTable) {
         std::set<std::string> names;
         for (const DetailField& f : kind.fields) {
             EXPECT_TRUE(names.insert(asciiLower(f.name)).second) << f.name;
-            // The member is the field name with a lower-case first letter (tipoPg aside).
-            if (f.name != "TipoPG" && f.name != "ID" && f.name != "CC" && f.name != "CC2") {
-                std::string m(f.name);
-                m[0] = static_cast<char>(m[0] - 'A' + 'a');
-                EXPECT_EQ(f.member, m);
-            }
             switch (f.type) {
             case TFieldType::Integer:
                 EXPECT_EQ(f.conversion, DetailConversion::Integer);
