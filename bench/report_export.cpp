@@ -1,4 +1,4 @@
-// bench-deps: report Qt6::Widgets Qt6::PrintSupport
+// bench-deps: report_qt Qt6::Widgets Qt6::PrintSupport
 // The balance report: preparing the page, opening the preview, and writing each export.
 #include <benchmark/benchmark.h>
 
@@ -6,11 +6,11 @@
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
-#include "report/Exports.h"
 #include "report/FigureTable.h"
-#include "report/PreviewWindow.h"
-#include "report/PrintCommand.h"
-#include "report/Renderer.h"
+#include "report/model/PrintCommand.h"
+#include "report/qt/Exports.h"
+#include "report/qt/Painter.h"
+#include "report/qt/PreviewWindow.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -20,18 +20,19 @@ namespace {
 PrintInput sampleInput() {
     PrintInput in;
     in.settings = RegionalSettings::brazilian();
-    in.storeCode = QStringLiteral("CORVELO");
+    in.storeCode = "CORVELO";
     in.calculationDate = std::chrono::year(2019) / 9 / 19;
-    in.calculationStamp = QStringLiteral("Calculado em: 19/09/2019 08:15:00");
+    in.calculationStamp = "Calculado em: 19/09/2019 08:15:00";
     int k = 0;
     for (const FigureSource& f : figureSources()) {
         const bool negative = ++k % 5 == 0;
-        in.labels[f.label] = {QStringLiteral("%1%2.%3,%4")
-                                  .arg(negative ? "-" : "")
-                                  .arg(k)
-                                  .arg(k * 37 % 1000, 3, 10, QLatin1Char('0'))
-                                  .arg(k % 100, 2, 10, QLatin1Char('0')),
-                              negative ? QColor(Qt::red) : QColor(Qt::black)};
+        const QString text = QStringLiteral("%1%2.%3,%4")
+                                 .arg(negative ? "-" : "")
+                                 .arg(k)
+                                 .arg(k * 37 % 1000, 3, 10, QLatin1Char('0'))
+                                 .arg(k % 100, 2, 10, QLatin1Char('0'));
+        in.figures.push_back(
+            {f.object, text.toStdString(), negative ? Colour(255, 0, 0) : kBlack, f.keepDesignColour});
     }
     return in;
 }

@@ -20,7 +20,8 @@
 #include "detail/qt/UClique.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Window.h"
-#include "report/PrintCommand.h"
+#include "report/qt/PreviewWindow.h"
+#include "report/qt/QtTypes.h"
 #include "shell/HostCalls.h"
 #include "shell/PluginState.h"
 #include "shell/StoreTable.h"
@@ -330,21 +331,24 @@ void TFormPrincipal::eLojasClick() {
 
 void TFormPrincipal::SpeedButton1Click() {
     report::PrintInput input;
+    std::map<std::string, report::LabelFigure> labels;
     auto take = [&](TFigureLabel* l) {
-        input.labels[l->objectName().toStdString()] = report::LabelFigure{l->text(), l->fontColour()};
+        labels[l->objectName().toStdString()] =
+            report::LabelFigure{l->text().toStdString(), report::fromQColor(l->fontColour())};
     };
     for (TFigureLabel* l : panel.figures)
         take(l);
     for (TFigureLabel* l : panel.percentages)
         take(l);
     const DashboardInputs inputs = sideBarInputs();
-    input.calculationStamp = Label141->text();
-    input.storeCode = QString::fromStdString(model_.rvBalancete().current().cd);
+    input.figures = report::figuresFromLabels(labels);
+    input.calculationStamp = Label141->text().toStdString();
+    input.storeCode = model_.rvBalancete().current().cd;
     input.calculationDate = inputs.calculation;
     input.comparisonDate = inputs.comparison;
     input.comparative = inputs.comparing;
     input.settings = regionalSettings();
-    report::SpeedButton1Click(input, this);
+    report::openPrintPreview(input, this);
 }
 
 void TFormPrincipal::btnClick() {

@@ -16,7 +16,10 @@
 #include <sys/resource.h>
 
 #include "ReportTestSupport.h"
-#include "report/Exports.h"
+#include "report/model/GridLayout.h"
+#include "report/model/SheetLayout.h"
+#include "report/qt/Exports.h"
+#include "report/qt/QtTypes.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -27,9 +30,11 @@ namespace {
 const QString kTricky = QStringLiteral("A&B <C> \"D\" 'E' ação");
 
 Report sampleReport() {
-    PrintInput in = loadDashboardFixture(QStringLiteral("dashboard_simple"));
-    in.storeCode = kTricky;
-    in.labels["Label3"] = {QStringLiteral("Label3"), Qt::black}; // a placeholder, not a number
+    std::map<std::string, LabelFigure> labels;
+    PrintInput in = loadDashboardFixture(QStringLiteral("dashboard_simple"), &labels);
+    in.storeCode = toUtf8(kTricky);
+    labels["Label3"] = {"Label3", kBlack}; // a placeholder, not a number
+    in.figures = figuresFromLabels(labels);
     return prepareReport(in);
 }
 
@@ -150,9 +155,9 @@ TEST(Exports, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
     const std::vector<QString> formats = cellFormats(unzip(path, "xl/styles.xml"));
 
     const GridLayout grid = layoutGrid(report);
-    const auto refOf = [&](const char16_t* name) {
+    const auto refOf = [&](const char* name) {
         for (const GridCell& c : grid.cells)
-            if (c.object->name == QString::fromUtf16(name)) {
+            if (c.object->name == name) {
                 QString col;
                 for (int n = c.column + 1; n > 0; n = (n - 1) / 26)
                     col.prepend(QChar('A' + (n - 1) % 26));
@@ -161,19 +166,19 @@ TEST(Exports, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
         return QString();
     };
     struct Expect {
-        const char16_t* object;
+        const char* object;
         bool number;
         const char* value;
     };
     const Expect cases[] = {
-        {u"Memo28", true, "1234567.89"}, {u"Memo30", true, "-395.95"},
-        {u"Memo27", false, "Label3"},    {u"Memo6", false, "Estoque"},
-        {u"Memo48", false, nullptr},     {u"PF1", true, nullptr},
-        {u"Memo7", false, "Entradas"},   {u"Memo182", false, "Impresso em: 19/09/2019 14:05:09"},
+        {"Memo28", true, "1234567.89"}, {"Memo30", true, "-395.95"},
+        {"Memo27", false, "Label3"},    {"Memo6", false, "Estoque"},
+        {"Memo48", false, nullptr},     {"PF1", true, nullptr},
+        {"Memo7", false, "Entradas"},   {"Memo182", false, "Impresso em: 19/09/2019 14:05:09"},
     };
     for (const Expect& e : cases) {
         const QString ref = refOf(e.object);
-        SCOPED_TRACE(QString::fromUtf16(e.object).toStdString() + " at " + ref.toStdString());
+        SCOPED_TRACE(std::string(e.object) + " at " + ref.toStdString());
         ASSERT_TRUE(cells.count(ref));
         const XlsxCell& c = cells.at(ref);
         const int style = c.style.toInt();
@@ -193,7 +198,7 @@ TEST(Exports, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
     }
     // Section headings span their caption and value columns.
     EXPECT_TRUE(std::any_of(merges.begin(), merges.end(), [&](const QString& m) {
-        return m.startsWith(refOf(u"Memo6") + ":");
+        return m.startsWith(refOf("Memo6") + ":");
     })) << merges.join(' ').toStdString();
     // Every figure of the page is a number cell.
     int numbers = 0;
@@ -206,7 +211,7 @@ TEST(Exports, HtmlKeepsTheLayoutAndEscapesEveryText) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.html"));
     const Report report = sampleReport();
-    exportHtml(report, path);
+    exportHtml(report, toUtf8(path));
     QXmlStreamReader xml(readFile(path));
     std::map<QString, std::pair<QString, QString>> divs; // id -> (style, text)
     QString title;
@@ -222,7 +227,7 @@ TEST(Exports, HtmlKeepsTheLayoutAndEscapesEveryText) {
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(divs.size(), 359u);
-    EXPECT_EQ(title, report.exportFileName);
+    EXPECT_EQ(title, toQString(report.exportFileName));
     EXPECT_EQ(divs["Memo48"].second, kTricky);
     EXPECT_EQ(divs["Memo28"].second, "1.234.567,89");
     EXPECT_EQ(divs["Memo185"].second, "Setembro/2019");
@@ -237,7 +242,7 @@ TEST(Exports, SpreadsheetXmlHoldsNumbersStringsAndMerges) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.xml"));
     const Report report = sampleReport();
-    exportXml(report, path, RegionalSettings::brazilian());
+    exportXml(report, toUtf8(path), RegionalSettings::brazilian());
     QXmlStreamReader xml(readFile(path));
     std::map<QString, bool> styleIsFigure;
     QString style;
@@ -281,7 +286,7 @@ TEST(Exports, SpreadsheetXmlHoldsNumbersStringsAndMerges) {
     EXPECT_EQ(std::get<0>(find(QStringLiteral("Label3"))), "String");
     int nonEmpty = 0;
     for (const ReportObject& o : report.objects)
-        nonEmpty += o.kind == ObjectKind::Text && !o.text.isEmpty();
+        nonEmpty += o.kind == ObjectKind::Text && !o.text.empty();
     EXPECT_EQ(int(data.size()), nonEmpty);
 }
 
@@ -385,10 +390,10 @@ TEST(PreparedReportFile, SavedReportOpensAgainUnchanged) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("r.balrep"));
     const Report report = sampleReport();
-    saveReport(report, path);
-    const Report back = openReport(path);
+    saveReport(report, toUtf8(path));
+    const Report back = openReport(toUtf8(path));
     EXPECT_EQ(back.toJson(), report.toJson());
-    EXPECT_EQ(back.findObject(u"Memo48")->text, kTricky);
+    EXPECT_EQ(back.findObject("Memo48")->text, toUtf8(kTricky));
     EXPECT_EQ(back.exportFileName, report.exportFileName);
 }
 
@@ -402,7 +407,7 @@ TEST(PreparedReportFile, OpeningSomethingElseIsRefused) {
     };
     for (const auto& [path, says] : cases) {
         try {
-            openReport(path);
+            openReport(toUtf8(path));
             ADD_FAILURE() << path.toStdString();
         } catch (const ReportError& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(says))) << e.what();
@@ -425,7 +430,7 @@ TEST(FigureNumbers, ReadBackUnderTheRegionalSettings) {
     };
     for (const auto& [text, ok, value] : cases) {
         double v = 0;
-        EXPECT_EQ(figureNumber(QString::fromUtf8(text), br, v), ok) << text;
+        EXPECT_EQ(figureNumber(text, br, v), ok) << text;
         if (ok) {
             EXPECT_DOUBLE_EQ(v, value) << text;
         }

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "ReportTestSupport.h"
-#include "report/Exports.h"
-#include "report/Renderer.h"
+#include "report/qt/Exports.h"
+#include "report/qt/Painter.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -85,13 +85,12 @@ TEST(RenderedPage, AlwaysOnePageAndLongTextsAreClippedNotWrapped) {
     Report r = prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple")));
     for (ReportObject& o : r.objects)
         if (o.kind == ObjectKind::Text)
-            o.text =
-                QString(300, QLatin1Char('W')) + QStringLiteral(" palavra seguinte que quebraria a linha");
+            o.text = std::string(300, 'W') + " palavra seguinte que quebraria a linha";
     // Row 2 of the stock group (Memo220, Memo222) is emptied: neither a wrapped line of
     // row 1 nor an overflow of its neighbours may reach it.
-    for (const char16_t* name : {u"Memo220", u"Memo222"}) {
+    for (const char* name : {"Memo220", "Memo222"}) {
         r.object(name).text.clear();
-        r.object(name).fill = QColor();
+        r.object(name).fill = Colour();
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
@@ -101,14 +100,14 @@ TEST(RenderedPage, AlwaysOnePageAndLongTextsAreClippedNotWrapped) {
     const double dpi = 100;
     const QImage img = renderImage(r, dpi);
     const auto px = [&](double mm) { return int(mm / 25.4 * dpi); };
-    const QRectF area = r.printableArea();
+    const RectMm area = r.printableArea();
     // Gap between Memo48 (ends at 90.91 mm) and Memo185 (starts at 168.06 mm), heading rows.
-    EXPECT_TRUE(regionIsWhite(img, QRect(QPoint(px(area.left() + 92), px(area.top() + 7)),
-                                         QPoint(px(area.left() + 166), px(area.top() + 13)))));
-    const QRectF row2 = r.findObject(u"Memo220")->rect.united(r.findObject(u"Memo222")->rect);
+    EXPECT_TRUE(regionIsWhite(img, QRect(QPoint(px(area.left + 92), px(area.top + 7)),
+                                         QPoint(px(area.left + 166), px(area.top + 13)))));
+    const RectMm row2 = r.findObject("Memo220")->rect.united(r.findObject("Memo222")->rect);
     EXPECT_TRUE(regionIsWhite(
-        img, QRect(QPoint(px(area.left() + row2.left() + 0.5), px(area.top() + row2.top() + 0.5)),
-                   QPoint(px(area.left() + row2.right() - 0.5), px(area.top() + row2.bottom() - 0.5)))));
+        img, QRect(QPoint(px(area.left + row2.left + 0.5), px(area.top + row2.top + 0.5)),
+                   QPoint(px(area.left + row2.right() - 0.5), px(area.top + row2.bottom() - 0.5)))));
 }
 
 TEST(RenderedPage, FooterPrintsInFull) {

@@ -16,7 +16,7 @@
 
 #include "ReportTestSupport.h"
 #include "platform/ui/Dialogs.h"
-#include "report/PreviewWindow.h"
+#include "report/qt/PreviewWindow.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -37,7 +37,7 @@ void printAndInspect(const PrintInput& in, const std::function<void(TfrxPreviewF
         }
         return int(QDialog::Rejected);
     };
-    SpeedButton1Click(in, nullptr);
+    openPrintPreview(in, nullptr);
     EXPECT_EQ(shown, 1);
 }
 
@@ -50,7 +50,7 @@ TEST(Preview, OpensModalMaximisedAtFullSizeWithOnePage) {
         EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
         EXPECT_EQ(form.zoomPercent(), 100);
         EXPECT_EQ(form.previewWidget()->pageCount(), 1);
-        EXPECT_EQ(form.report().findObject(u"Memo185")->text, "Setembro/2019");
+        EXPECT_EQ(form.report().findObject("Memo185")->text, "Setembro/2019");
         auto* menu = form.findChild<QMenu*>(QStringLiteral("ExportMenu"));
         ASSERT_NE(menu, nullptr);
         QStringList texts;
@@ -66,14 +66,14 @@ TEST(Preview, OpensModalMaximisedAtFullSizeWithOnePage) {
 
 TEST(Preview, PrintingTwiceShowsOnlyTheSecondPage) {
     PrintInput first = loadDashboardFixture(QStringLiteral("dashboard_comparative"));
-    first.storeCode = QStringLiteral("LOJA-ANTIGA");
+    first.storeCode = "LOJA-ANTIGA";
     printAndInspect(first, [](TfrxPreviewForm& form) {
-        EXPECT_EQ(form.report().findObject(u"Memo185")->text, "COMPARATIVO");
+        EXPECT_EQ(form.report().findObject("Memo185")->text, "COMPARATIVO");
     });
     printAndInspect(loadDashboardFixture(QStringLiteral("dashboard_simple")), [](TfrxPreviewForm& form) {
         EXPECT_EQ(form.previewWidget()->pageCount(), 1);
-        EXPECT_EQ(form.report().findObject(u"Memo48")->text, "CORVELO");
-        EXPECT_EQ(form.report().findObject(u"Memo185")->text, "Setembro/2019");
+        EXPECT_EQ(form.report().findObject("Memo48")->text, "CORVELO");
+        EXPECT_EQ(form.report().findObject("Memo185")->text, "Setembro/2019");
         EXPECT_FALSE(form.findText(QStringLiteral("LOJA-ANTIGA")));
         EXPECT_FALSE(form.findText(QStringLiteral("COMPARATIVO")));
     });
@@ -147,7 +147,7 @@ TEST(Preview, PrintGoesThroughTheSystemDialogToThePrinter) {
 TEST(Preview, FindMarksMatchesInTurnAndSaysWhenNothingMatches) {
     TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
     EXPECT_TRUE(form.findText(QStringLiteral("total geral")));
-    const QString first = form.highlighted();
+    const std::string first = form.highlighted();
     EXPECT_EQ(form.report().findObject(first)->text, "Total Geral");
     EXPECT_TRUE(form.findText(QStringLiteral("Total Geral")));
     EXPECT_NE(form.highlighted(), first) << "the next match, not the same one";
@@ -182,7 +182,7 @@ TEST(Preview, SaveAndOpenAPreparedReport) {
     writeFile(dir.filePath(QStringLiteral("bad.balrep")), "{}");
     EXPECT_FALSE(other.openFrom(dir.filePath(QStringLiteral("bad.balrep"))));
     EXPECT_EQ(recorder.texts(ui::DialogKind::Error).size(), 1u);
-    EXPECT_EQ(other.report().findObject(u"Memo185")->text, "COMPARATIVO");
+    EXPECT_EQ(other.report().findObject("Memo185")->text, "COMPARATIVO");
 }
 
 TEST(Preview, ZoomStepsAndBox) {

@@ -1,11 +1,11 @@
 // The print command's filling: heading, stamps, export file name, and the figure objects.
 #include <gtest/gtest.h>
 
-#include <QTextStream>
+#include <sstream>
 
 #include "ReportTestSupport.h"
 #include "report/FigureTable.h"
-#include "report/PrintCommand.h"
+#include "report/model/PrintCommand.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -17,7 +17,7 @@ namespace {
 PrintInput basicInput(Date calc, bool comparative, Date comparison = {}) {
     PrintInput in;
     in.settings = RegionalSettings::brazilian();
-    in.storeCode = QStringLiteral("CORVELO");
+    in.storeCode = "CORVELO";
     in.calculationDate = calc;
     in.comparisonDate = comparison;
     in.comparative = comparative;
@@ -26,19 +26,23 @@ PrintInput basicInput(Date calc, bool comparative, Date comparison = {}) {
 }
 
 // Name, text and colour of every figure object, one per line.
-QString fillingTable(const Report& r) {
-    QString out;
-    QTextStream s(&out);
+std::string fillingTable(const Report& r) {
+    std::ostringstream s;
     for (const FigureSource& f : figureSources()) {
-        const ReportObject& o = *r.findObject(QString::fromLatin1(f.object));
+        const ReportObject& o = *r.findObject(f.object);
         s << o.name << '\t' << f.label << '\t' << o.text << '\t' << o.colour.name() << '\n';
     }
     for (const char* name : {"Memo47", "Memo48", "Memo184", "Memo185", "Memo187", "Memo182"}) {
-        const ReportObject& o = *r.findObject(QString::fromLatin1(name));
+        const ReportObject& o = *r.findObject(name);
         s << o.name << "\t-\t" << o.text << '\t' << o.colour.name() << '\n';
     }
     s << "exportFileName\t-\t" << r.exportFileName << "\t-\n";
-    return out;
+    return s.str();
+}
+
+// The fill's input from labels by name, as the dashboard hands them over.
+void setLabels(PrintInput& in, const std::map<std::string, LabelFigure>& labels) {
+    in.figures = figuresFromLabels(labels);
 }
 
 } // namespace
@@ -48,7 +52,7 @@ TEST(PrintCommand, MonthNames) {
                                                  {9, "Setembro"}, {12, "Dezembro"}, {0, ""},
                                                  {13, ""},        {-1, ""}};
     for (const auto& [m, name] : cases)
-        EXPECT_EQ(MonthName(m), QString::fromUtf8(name)) << m;
+        EXPECT_EQ(MonthName(m), name) << m;
 }
 
 struct HeadingCase {
@@ -86,11 +90,11 @@ TEST(PrintCommand, HeadingAndFileNameOfBothVariants) {
     for (const HeadingCase& c : cases) {
         SCOPED_TRACE(c.period);
         const Report r = prepareReport(basicInput(c.calc, c.comparative, c.comparison));
-        EXPECT_EQ(r.findObject(u"Memo47")->text, "BALANCETE EMPRESARIAL");
-        EXPECT_EQ(r.findObject(u"Memo48")->text, "CORVELO");
-        EXPECT_EQ(r.findObject(u"Memo184")->text, QString::fromUtf8(c.period));
-        EXPECT_EQ(r.findObject(u"Memo185")->text, QString::fromUtf8(c.title));
-        EXPECT_EQ(r.exportFileName, QString::fromUtf8(c.fileName));
+        EXPECT_EQ(r.findObject("Memo47")->text, "BALANCETE EMPRESARIAL");
+        EXPECT_EQ(r.findObject("Memo48")->text, "CORVELO");
+        EXPECT_EQ(r.findObject("Memo184")->text, c.period);
+        EXPECT_EQ(r.findObject("Memo185")->text, c.title);
+        EXPECT_EQ(r.exportFileName, c.fileName);
     }
 }
 
@@ -107,22 +111,22 @@ TEST(PrintCommand, FileNameReplacesCharactersNotAllowedInFileNames) {
     };
     for (const auto& [code, name] : cases) {
         PrintInput in = basicInput(2019y / 9 / 19, false);
-        in.storeCode = QString::fromUtf8(code);
+        in.storeCode = code;
         const Report r = prepareReport(in);
-        EXPECT_EQ(r.exportFileName, QString::fromUtf8(name)) << code;
+        EXPECT_EQ(r.exportFileName, name) << code;
         // The heading shows the code as it is.
-        EXPECT_EQ(r.findObject(u"Memo48")->text, QString::fromUtf8(code));
+        EXPECT_EQ(r.findObject("Memo48")->text, code);
     }
 }
 
 TEST(PrintCommand, StampsFollowTheRegionalSettings) {
     PrintInput in = basicInput(2019y / 9 / 19, false);
-    in.calculationStamp = QStringLiteral("Calculado em: 19/09/2019 08:15:00");
+    in.calculationStamp = "Calculado em: 19/09/2019 08:15:00";
     in.printedAt = combine(2019y / 9 / 20, hours(7) + minutes(3) + seconds(1));
     Report r = prepareReport(in);
-    EXPECT_EQ(r.findObject(u"Memo182")->text, "Impresso em: 20/09/2019 07:03:01");
-    EXPECT_EQ(r.findObject(u"Memo187")->text, "Calculado em: 19/09/2019 08:15:00");
-    EXPECT_EQ(r.findObject(u"Memo187")->colour, QColor(Qt::black));
+    EXPECT_EQ(r.findObject("Memo182")->text, "Impresso em: 20/09/2019 07:03:01");
+    EXPECT_EQ(r.findObject("Memo187")->text, "Calculado em: 19/09/2019 08:15:00");
+    EXPECT_EQ(r.findObject("Memo187")->colour, kBlack);
 
     RegionalSettings us;
     us.shortDateFormat = "M/d/yyyy";
@@ -131,63 +135,67 @@ TEST(PrintCommand, StampsFollowTheRegionalSettings) {
     us.thousandSeparator = ",";
     in.settings = us;
     r = prepareReport(in);
-    EXPECT_EQ(r.findObject(u"Memo182")->text, "Impresso em: 9/20/2019 7:03:01");
-    EXPECT_EQ(r.findObject(u"Memo184")->text, "DE 01/9/2019 ATÉ 9/19/2019");
+    EXPECT_EQ(r.findObject("Memo182")->text, "Impresso em: 9/20/2019 7:03:01");
+    EXPECT_EQ(r.findObject("Memo184")->text, "DE 01/9/2019 ATÉ 9/19/2019");
 }
 
 TEST(PrintCommand, FiguresCopyTextAndColourExceptTheFixedOnes) {
     PrintInput in = basicInput(2019y / 9 / 19, false);
-    const QColor odd(12, 34, 56);
+    const Colour odd(12, 34, 56);
+    std::map<std::string, LabelFigure> labels;
     for (const FigureSource& f : figureSources())
-        in.labels[f.label] = {QStringLiteral("t:") + QString::fromLatin1(f.label), odd};
+        labels[f.label] = {std::string("t:") + f.label, odd};
+    setLabels(in, labels);
     const Report tplReport = Report::balanceTemplate();
     const Report r = prepareReport(in);
     int kept = 0;
     for (const FigureSource& f : figureSources()) {
         SCOPED_TRACE(f.object);
-        const ReportObject& o = *r.findObject(QString::fromLatin1(f.object));
-        EXPECT_EQ(o.text, QStringLiteral("t:") + QString::fromLatin1(f.label));
-        const QColor design = tplReport.findObject(QString::fromLatin1(f.object))->colour;
+        const ReportObject& o = *r.findObject(f.object);
+        EXPECT_EQ(o.text, std::string("t:") + f.label);
+        const Colour design = tplReport.findObject(f.object)->colour;
         EXPECT_EQ(o.colour, f.keepDesignColour ? design : odd);
         kept += f.keepDesignColour;
     }
     EXPECT_EQ(kept, 4 + 15 + 12);
     const char* fixed[] = {"Memo222", "Memo223", "Memo226", "Memo227", "F1", "F9", "F15", "PF1", "PF12"};
     for (const char* name : fixed)
-        EXPECT_NE(r.findObject(QString::fromLatin1(name))->colour, odd) << name;
-    EXPECT_EQ(r.findObject(u"PF3")->colour, QColor(128, 0, 128));
-    EXPECT_EQ(r.findObject(u"PS3")->colour, odd);
+        EXPECT_NE(r.findObject(name)->colour, odd) << name;
+    EXPECT_EQ(r.findObject("PF3")->colour, Colour(128, 0, 128));
+    EXPECT_EQ(r.findObject("PS3")->colour, odd);
     // Captions keep their design.
-    EXPECT_EQ(r.findObject(u"Memo7")->text, "Entradas");
-    EXPECT_EQ(r.findObject(u"Memo186")->text, "");
+    EXPECT_EQ(r.findObject("Memo7")->text, "Entradas");
+    EXPECT_EQ(r.findObject("Memo186")->text, "");
 }
 
 TEST(PrintCommand, EmptyZeroAndPlaceholderTextsAreCopiedAsTheyStand) {
     PrintInput in = basicInput(2019y / 9 / 19, false);
-    in.labels["Label3"] = {QStringLiteral("Label3"), Qt::black}; // a panel never filled
-    in.labels["lf1"] = {QStringLiteral("(50%)"), QColor(128, 0, 128)};
-    in.labels["Label5"] = {QStringLiteral("0,00"), Qt::black};
-    in.labels["sa1"] = {QString(), QColor(128, 0, 128)};
+    std::map<std::string, LabelFigure> labels;
+    labels["Label3"] = {"Label3", kBlack}; // a panel never filled
+    labels["lf1"] = {"(50%)", Colour(128, 0, 128)};
+    labels["Label5"] = {"0,00", kBlack};
+    labels["sa1"] = {"", Colour(128, 0, 128)};
+    setLabels(in, labels);
     const Report r = prepareReport(in);
-    EXPECT_EQ(r.findObject(u"Memo27")->text, "Label3");
-    EXPECT_EQ(r.findObject(u"PF1")->text, "(50%)");
-    EXPECT_EQ(r.findObject(u"Memo28")->text, "0,00");
-    EXPECT_EQ(r.findObject(u"PS1")->text, "");
+    EXPECT_EQ(r.findObject("Memo27")->text, "Label3");
+    EXPECT_EQ(r.findObject("PF1")->text, "(50%)");
+    EXPECT_EQ(r.findObject("Memo28")->text, "0,00");
+    EXPECT_EQ(r.findObject("PS1")->text, "");
     // A label the dashboard did not hand over prints an empty cell, not the design "0,00".
-    EXPECT_EQ(r.findObject(u"S23")->text, "");
+    EXPECT_EQ(r.findObject("S23")->text, "");
 }
 
 TEST(PrintCommand, EachPrintStartsFromTheTemplate) {
     PrintInput first = basicInput(2019y / 9 / 19, true, 2019y / 9 / 1);
-    first.labels["Label3"] = {QStringLiteral("-1,00"), Qt::red};
-    first.storeCode = QStringLiteral("NARDELI");
+    setLabels(first, {{"Label3", {"-1,00", Colour(255, 0, 0)}}});
+    first.storeCode = "NARDELI";
     const Report a = prepareReport(first);
-    ASSERT_EQ(a.findObject(u"Memo27")->colour, QColor(Qt::red));
+    ASSERT_EQ(a.findObject("Memo27")->colour, Colour(255, 0, 0));
     const Report b = prepareReport(basicInput(2019y / 9 / 19, false));
-    EXPECT_EQ(b.findObject(u"Memo27")->text, "");
-    EXPECT_EQ(b.findObject(u"Memo27")->colour, QColor(Qt::black));
-    EXPECT_EQ(b.findObject(u"Memo48")->text, "CORVELO");
-    EXPECT_EQ(b.findObject(u"Memo185")->text, "Setembro/2019");
+    EXPECT_EQ(b.findObject("Memo27")->text, "");
+    EXPECT_EQ(b.findObject("Memo27")->colour, kBlack);
+    EXPECT_EQ(b.findObject("Memo48")->text, "CORVELO");
+    EXPECT_EQ(b.findObject("Memo185")->text, "Setembro/2019");
     EXPECT_EQ(b.pageCount(), 1);
 }
 
@@ -196,13 +204,13 @@ TEST(PrintCommand, FillingMatchesGoldenTables) {
     for (const char* name : {"dashboard_simple", "dashboard_comparative"}) {
         SCOPED_TRACE(name);
         const Report r = prepareReport(loadDashboardFixture(QString::fromLatin1(name)));
-        const QString table = fillingTable(r);
+        const std::string table = fillingTable(r);
         const QString golden =
             goldenPath(QStringLiteral("filling_%1.tsv").arg(QString::fromLatin1(name).mid(10)));
         if (updatingGolden()) {
-            writeFile(golden, table.toUtf8());
+            writeFile(golden, QByteArray::fromStdString(table));
             continue;
         }
-        EXPECT_EQ(table.toStdString(), QString::fromUtf8(readFile(golden)).toStdString());
+        EXPECT_EQ(table, readFile(golden).toStdString());
     }
 }

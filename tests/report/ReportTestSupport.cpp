@@ -38,24 +38,28 @@ static Date parseDate(const QString& iso) {
     return dateOf(*dt);
 }
 
-PrintInput loadDashboardFixture(const QString& name) {
+PrintInput loadDashboardFixture(const QString& name, std::map<std::string, LabelFigure>* labelsOut) {
     const QJsonObject o = QJsonDocument::fromJson(readFile(testDir() + QStringLiteral("/fixtures/") + name +
                                                            QStringLiteral(".json")))
                               .object();
     PrintInput in;
     in.settings = RegionalSettings::brazilian();
-    in.storeCode = o.value(QLatin1String("storeCode")).toString();
+    in.storeCode = o.value(QLatin1String("storeCode")).toString().toStdString();
     in.calculationDate = parseDate(o.value(QLatin1String("calculationDate")).toString());
     in.comparisonDate = parseDate(o.value(QLatin1String("comparisonDate")).toString());
     in.comparative = o.value(QLatin1String("comparative")).toBool();
-    in.calculationStamp = o.value(QLatin1String("calculationStamp")).toString();
+    in.calculationStamp = o.value(QLatin1String("calculationStamp")).toString().toStdString();
     in.printedAt = parseIsoDateTime(o.value(QLatin1String("printedAt")).toString().toStdString());
     const QJsonObject labels = o.value(QLatin1String("labels")).toObject();
+    std::map<std::string, LabelFigure> byName;
     for (auto it = labels.begin(); it != labels.end(); ++it) {
         const QJsonObject l = it.value().toObject();
-        in.labels[it.key().toStdString()] = {l.value(QLatin1String("text")).toString(),
-                                             QColor::fromString(l.value(QLatin1String("colour")).toString())};
+        const auto colour = Colour::fromName(l.value(QLatin1String("colour")).toString().toStdString());
+        byName[it.key().toStdString()] = {l.value(QLatin1String("text")).toString().toStdString(),
+                                          colour.value_or(Colour())};
     }
+    in.figures = figuresFromLabels(byName);
+    if (labelsOut) *labelsOut = std::move(byName);
     return in;
 }
 

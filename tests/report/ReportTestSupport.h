@@ -2,15 +2,18 @@
 // Helpers of the report tests: dashboard fixtures, golden files, temp folders, poppler.
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <string>
 
-#include "report/PrintCommand.h"
+#include "report/model/PrintCommand.h"
 
 namespace sorvane::report::testing {
 
 // tests/report in the source tree.
 QString testDir();
-// A dashboard state from tests/report/fixtures/<name>.json, under Brazilian settings.
-PrintInput loadDashboardFixture(const QString& name);
+// A dashboard state from tests/report/fixtures/<name>.json, under Brazilian settings; labels
+// receives the fixture's figure labels by name when given (to change some and fill again).
+PrintInput loadDashboardFixture(const QString& name, std::map<std::string, LabelFigure>* labels = nullptr);
 // SORVANE_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing with them.
 bool updatingGolden();
 QString goldenPath(const QString& name);

@@ -23,8 +23,8 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
 #include "platform/ui/SystemSettings.h"
-#include "report/Exports.h"
-#include "report/PrintCommand.h"
+#include "report/model/PrintCommand.h"
+#include "report/qt/Exports.h"
 #include "shell/StoreTable.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/ConnectionOptions.h"
@@ -58,10 +58,6 @@ std::optional<report::ExportFormat> formatOf(const QString& name) {
     if (n == QLatin1String("html")) return report::ExportFormat::Html;
     if (n == QLatin1String("xml")) return report::ExportFormat::Xml;
     return std::nullopt;
-}
-
-QColor colourOf(Rgb c) {
-    return QColor(c.r, c.g, c.b);
 }
 
 constexpr tools::OptionSpec kReportOptions[] = {
@@ -148,12 +144,14 @@ int runReport(const std::vector<std::string>& args) {
 
     const PanelFigures panel = computePanelFigures(calc, comp, comparing);
     report::PrintInput in;
+    std::map<std::string, report::LabelFigure> labels;
     for (const LabelText& l : panel.figures)
-        in.labels[std::string(l.label)] = {QString::fromStdString(l.text), colourOf(l.colour)};
+        labels[std::string(l.label)] = {l.text, report::Colour(l.colour.r, l.colour.g, l.colour.b)};
     for (const LabelText& l : panel.percentages)
-        in.labels[std::string(l.label)] = {QString::fromStdString(l.text), colourOf(l.colour)};
-    in.calculationStamp = QString::fromStdString(panel.stamp);
-    in.storeCode = QString::fromStdString(calc.cd);
+        labels[std::string(l.label)] = {l.text, report::Colour(l.colour.r, l.colour.g, l.colour.b)};
+    in.figures = report::figuresFromLabels(labels);
+    in.calculationStamp = panel.stamp;
+    in.storeCode = calc.cd;
     in.calculationDate = calculation;
     in.comparisonDate = comparison;
     in.comparative = comparing;

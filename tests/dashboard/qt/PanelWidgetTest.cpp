@@ -12,7 +12,7 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "report/FigureTable.h"
-#include "report/PreviewWindow.h"
+#include "report/qt/PreviewWindow.h"
 #include "shell/StoreTable.h"
 #include "tests/dashboard/BalanceFixture.h"
 #include "tests/dashboard/qt/DashboardParts.h"
@@ -289,14 +289,14 @@ TEST_F(PanelWidget, PrintCopiesWhatThePanelShows) {
         if (!preview) return int(QDialog::Rejected);
         ++previews;
         const report::Report& r = preview->report();
-        EXPECT_TRUE(r.exportFileName.contains(QStringLiteral("CORVELO"))) << r.exportFileName.toStdString();
+        EXPECT_NE(r.exportFileName.find("CORVELO"), std::string::npos) << r.exportFileName;
         for (const report::FigureSource& f : report::figureSources()) {
-            const report::ReportObject* o = r.findObject(QString::fromLatin1(f.object));
+            const report::ReportObject* o = r.findObject(f.object);
             if (!o) {
                 ADD_FAILURE() << "no report object " << f.object;
                 continue;
             }
-            EXPECT_EQ(o->text, label(f.label)->text()) << f.object << " from " << f.label;
+            EXPECT_EQ(QString::fromStdString(o->text), label(f.label)->text()) << f.object << " from " << f.label;
         }
         return int(QDialog::Rejected);
     };

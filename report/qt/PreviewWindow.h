@@ -5,8 +5,10 @@
 #include <QPrinter>
 #include <QString>
 
-#include "report/Exports.h"
-#include "report/Report.h"
+#include <string>
+
+#include "report/model/PrintCommand.h"
+#include "report/qt/Exports.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,7 +27,7 @@ public:
     const Report& report() const { return report_; }
     QPrintPreviewWidget* previewWidget() const { return preview_; }
     // The object marked by the last find, empty when none.
-    const QString& highlighted() const { return highlight_; }
+    const std::string& highlighted() const { return highlight_; }
 
     // The actions, callable without their dialogs. Each returns false after telling the
     // user what went wrong.
@@ -61,11 +63,15 @@ private:
     QLineEdit* findEdit_ = nullptr;
     QLabel* status_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
-    QString highlight_;
+    std::string highlight_;
     QString lastFolder_;
 };
 
 // Shows the report in the modal, maximised preview; returns when it is closed.
 void showPreview(const Report& report, QWidget* parent);
+
+// The dashboard's print button: prepares the report anew and shows it in the modal,
+// maximised preview; returns when the user closes the preview.
+void openPrintPreview(const PrintInput& input, QWidget* parent);
 
 } // namespace sorvane::report

@@ -1,4 +1,4 @@
-#include "report/PreviewWindow.h"
+#include "report/qt/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +23,8 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"
-#include "report/Renderer.h"
+#include "report/qt/Painter.h"
+#include "report/qt/QtTypes.h"
 
 namespace sorvane::report {
 
@@ -175,7 +176,7 @@ TfrxPreviewForm::~TfrxPreviewForm() = default;
 
 void TfrxPreviewForm::paintPage(QPrinter* printer) {
     QPainter painter(printer);
-    RenderOptions options;
+    DisplayOptions options;
     options.highlight = highlight_;
     renderReport(painter, report_, printer->paperRect(QPrinter::DevicePixel), options);
 }
@@ -201,8 +202,8 @@ void TfrxPreviewForm::updateZoomBox() {
 
 QString TfrxPreviewForm::proposedPath(ExportFormat format, const QString& folder) const {
     const ExportFormatInfo& info = exportFormatInfo(format);
-    if (!info.proposesName || report_.exportFileName.isEmpty()) return folder + QLatin1Char('/');
-    return QDir(folder).filePath(report_.exportFileName + QLatin1Char('.') +
+    if (!info.proposesName || report_.exportFileName.empty()) return folder + QLatin1Char('/');
+    return QDir(folder).filePath(toQString(report_.exportFileName) + QLatin1Char('.') +
                                  QString::fromLatin1(info.suffix));
 }
 
@@ -224,7 +225,7 @@ bool TfrxPreviewForm::exportTo(ExportFormat format, const QString& path) {
 bool TfrxPreviewForm::saveTo(const QString& path) {
     return ui::runGuarded(this, [&] {
         ui::BusyCursor busy;
-        saveReport(report_, path);
+        saveReport(report_, toUtf8(path));
         status_->setText(QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(path)));
     });
 }
@@ -232,7 +233,7 @@ bool TfrxPreviewForm::saveTo(const QString& path) {
 bool TfrxPreviewForm::openFrom(const QString& path) {
     return ui::runGuarded(this, [&] {
         ui::BusyCursor busy;
-        Report opened = openReport(path);
+        Report opened = openReport(toUtf8(path));
         report_ = std::move(opened);
         highlight_.clear();
         refresh();
@@ -253,12 +254,12 @@ bool TfrxPreviewForm::findText(const QString& text) {
     const auto& objs = report_.objects;
     int start = 0;
     for (int i = 0; i < int(objs.size()); ++i)
-        if (!highlight_.isEmpty() && objs[i].name == highlight_) start = i + 1;
+        if (!highlight_.empty() && objs[i].name == highlight_) start = i + 1;
     for (int k = 0; k < int(objs.size()); ++k) {
         const ReportObject& o = objs[(start + k) % objs.size()];
-        if (o.kind == ObjectKind::Text && o.text.contains(needle, Qt::CaseInsensitive)) {
+        if (o.kind == ObjectKind::Text && toQString(o.text).contains(needle, Qt::CaseInsensitive)) {
             highlight_ = o.name;
-            status_->setText(QStringLiteral("Encontrado: \"%1\"").arg(o.text));
+            status_->setText(QStringLiteral("Encontrado: \"%1\"").arg(toQString(o.text)));
             refresh();
             return true;
         }
@@ -285,7 +286,7 @@ void TfrxPreviewForm::copyPage() {
 
 void TfrxPreviewForm::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report_.exportFileName);
+    printer.setDocName(toQString(report_.exportFileName));
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
@@ -310,7 +311,7 @@ void TfrxPreviewForm::exportWithDialog(ExportFormat format) {
 
 void TfrxPreviewForm::saveWithDialog() {
     const QString name =
-        report_.exportFileName.isEmpty() ? QStringLiteral("Balancete") : report_.exportFileName;
+        report_.exportFileName.empty() ? QStringLiteral("Balancete") : toQString(report_.exportFileName);
     QString path = ui::askSaveFileName(
         this, QStringLiteral("Salvar relatório preparado"),
         QDir(lastFolder_).filePath(name + QLatin1Char('.') + QString::fromLatin1(kPreparedReportSuffix)),
@@ -338,6 +339,10 @@ void showPreview(const Report& report, QWidget* parent) {
     TfrxPreviewForm form(report, parent);
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     ui::execModal(&form);
+}
+
+void openPrintPreview(const PrintInput& input, QWidget* parent) {
+    showPreview(prepareReport(input), parent);
 }
 
 } // namespace sorvane::report
