@@ -158,33 +158,42 @@ std::optional<DateFieldOrder> shortDateFieldOrder(const RegionalSettings& rs) {
     return order;
 }
 
-std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs) {
+ShortDateReader::ShortDateReader(const RegionalSettings& rs)
+    : separator_(rs.dateSeparator.empty() ? std::string("/") : rs.dateSeparator),
+      order_(shortDateFieldOrder(rs)) {}
+
+std::optional<Date> ShortDateReader::read(std::string_view text) const {
+    if (!order_) return std::nullopt;
     text = trimBlanks(text);
-    const std::string_view sep =
-        rs.dateSeparator.empty() ? std::string_view("/") : std::string_view(rs.dateSeparator);
-    std::string_view parts[3];
-    for (int i = 0; i < 3; ++i) {
-        const auto p = text.find(sep);
-        if (i < 2) {
-            if (p == std::string_view::npos) return std::nullopt;
-            parts[i] = text.substr(0, p);
-            text.remove_prefix(p + sep.size());
-        } else {
-            if (p != std::string_view::npos) return std::nullopt;
-            parts[i] = text;
+    // Three runs of up to four digits between the separators, in one pass.
+    int value[3] = {};
+    std::size_t length[3] = {};
+    std::size_t i = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (text.substr(i, separator_.size()) != separator_) return std::nullopt;
+            i += separator_.size();
         }
+        const std::size_t start = i;
+        for (; i < text.size() && i - start < 4 && text[i] >= '0' && text[i] <= '9'; ++i)
+            value[part] = value[part] * 10 + (text[i] - '0');
+        length[part] = i - start;
     }
-    const auto order = shortDateFieldOrder(rs);
-    if (!order) return std::nullopt;
-    const auto d = digits(parts[order->day], 1, 2);
-    const auto m = digits(parts[order->month], 1, 2);
-    const std::string_view yText = parts[order->year];
-    auto y = digits(yText, 1, 4);
-    if (!d || !m || !y) return std::nullopt;
-    if (yText.size() <= 2) *y += *y < 50 ? 2000 : 1900;
-    const Date date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
+    if (i != text.size()) return std::nullopt;
+    const auto d = static_cast<std::size_t>(order_->day), m = static_cast<std::size_t>(order_->month),
+               y = static_cast<std::size_t>(order_->year);
+    if (length[d] < 1 || length[d] > 2 || length[m] < 1 || length[m] > 2 || length[y] < 1)
+        return std::nullopt;
+    int yearValue = value[y];
+    if (length[y] <= 2) yearValue += yearValue < 50 ? 2000 : 1900;
+    const Date date{year{yearValue}, month{static_cast<unsigned>(value[m])},
+                    day{static_cast<unsigned>(value[d])}};
     if (!date.ok()) return std::nullopt;
     return date;
+}
+
+std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs) {
+    return ShortDateReader(rs).read(text);
 }
 
 std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs) {

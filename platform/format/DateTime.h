@@ -43,6 +43,17 @@ std::optional<DateFieldOrder> shortDateFieldOrder(const RegionalSettings& rs = r
 // hours and minutes, optionally seconds and milliseconds. Surrounding blanks are ignored.
 // nullopt when the text is not a valid date / time.
 std::optional<Date> parseShortDate(std::string_view text, const RegionalSettings& rs = regionalSettings());
+// The same reading with the separator and the order of the short date format worked out
+// once, for reading many dates under one set of settings.
+class ShortDateReader {
+public:
+    explicit ShortDateReader(const RegionalSettings& rs = regionalSettings());
+    std::optional<Date> read(std::string_view text) const;
+
+private:
+    std::string separator_;
+    std::optional<DateFieldOrder> order_;
+};
 std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs = regionalSettings());
 // A date, optionally followed by a blank and a time.
 std::optional<DateTime> parseDateTime(std::string_view text, const RegionalSettings& rs = regionalSettings());

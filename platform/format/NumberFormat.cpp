@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/format/Text.h"
@@ -59,6 +60,32 @@ std::string roundedDigits(double v, int decimals) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The common plain form of a decimal (sign, digits, a one-byte decimal separator, digits; at
+// most 15 digits) read exactly: the digits as an exact integer divided by an exact power of
+// ten round as the full conversion does. nullopt: not that form, the full reading decides.
+std::optional<double> plainDecimal(std::string_view t, std::string_view separator) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (separator.size() != 1 || isDigit(separator[0]) || t.empty()) return std::nullopt;
+    std::size_t i = 0;
+    const bool negative = t[0] == '-';
+    if (t[0] == '-' || t[0] == '+') ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    const std::size_t intStart = i;
+    for (; i < t.size() && isDigit(t[i]); ++i, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(t[i] - '0');
+    if (i == intStart) return std::nullopt;
+    if (i < t.size() && t[i] == separator[0]) {
+        ++i;
+        for (; i < t.size() && isDigit(t[i]); ++i, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(t[i] - '0');
+    }
+    if (i != t.size() || digits > 15) return std::nullopt;
+    const double v = static_cast<double>(mantissa) / kPowers[fraction];
+    return negative ? -v : v;
 }
 
 } // namespace
@@ -149,6 +176,7 @@ std::string formatFloat(double value, const RegionalSettings& rs) {
 
 std::optional<double> parseDecimal(std::string_view text, const RegionalSettings& rs) {
     text = trimBlanks(text);
+    if (const auto plain = plainDecimal(text, rs.decimalSeparator)) return plain;
     // The text rewritten with "." as the point, for from_chars; longer texts are no number
     // anyone writes, and are refused rather than copied to the heap.
     std::array<char, 128> normal;

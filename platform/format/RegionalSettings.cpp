@@ -2,7 +2,9 @@
 
 namespace sorvane {
 
-RegionalSettings RegionalSettings::brazilian() { return RegionalSettings{}; }
+RegionalSettings RegionalSettings::brazilian() {
+    return RegionalSettings{};
+}
 
 namespace {
 RegionalSettings& installed() {
@@ -11,8 +13,12 @@ RegionalSettings& installed() {
 }
 } // namespace
 
-const RegionalSettings& regionalSettings() { return installed(); }
+const RegionalSettings& regionalSettings() {
+    return installed();
+}
 
-void installRegionalSettings(const RegionalSettings& settings) { installed() = settings; }
+void installRegionalSettings(const RegionalSettings& settings) {
+    installed() = settings;
+}
 
 } // namespace sorvane

@@ -6,8 +6,8 @@
 namespace sorvane {
 
 struct RegionalSettings {
-    std::string decimalSeparator = ",";   // UTF-8, usually one character
-    std::string thousandSeparator = ".";  // UTF-8; may be empty (no grouping character)
+    std::string decimalSeparator = ",";  // UTF-8, usually one character
+    std::string thousandSeparator = "."; // UTF-8; may be empty (no grouping character)
     std::string dateSeparator = "/";
     std::string timeSeparator = ":";
     // Formats use the letters d, M, y for dates and h, m, s for times (24-hour clock),

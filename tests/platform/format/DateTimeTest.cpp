@@ -7,7 +7,9 @@ using namespace std::chrono;
 
 namespace {
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+Date ymd(int y, unsigned m, unsigned d) {
+    return Date{year{y}, month{m}, day{d}};
+}
 
 TEST(RouteDate, NoLeadingZeros) {
     EXPECT_EQ(formatRouteDate(ymd(2019, 9, 5)), "2019-9-5");
@@ -28,7 +30,12 @@ TEST(ShortDate, FormatsAndParsesUnderBrazilianSettings) {
     EXPECT_EQ(parseShortDate("05/09/2019", br), ymd(2019, 9, 5));
     EXPECT_EQ(parseShortDate("5/9/2019", br), ymd(2019, 9, 5));
     EXPECT_EQ(parseShortDate(" 18/09/19 ", br), ymd(2019, 9, 18));
-    for (const char* bad : {"31/02/2019", "2019-09-05", "05/09", "aa/09/2019", "", "05/13/2019", "1/1/12345"})
+    EXPECT_EQ(parseShortDate("05/09/019", br), ymd(19, 9, 5)) << "only a two-digit year gets a century";
+    EXPECT_EQ(parseShortDate("05/09/49", br), ymd(2049, 9, 5));
+    EXPECT_EQ(parseShortDate("05/09/50", br), ymd(1950, 9, 5));
+    for (const char* bad : {"31/02/2019", "2019-09-05", "05/09", "aa/09/2019", "", "05/13/2019", "1/1/12345",
+                            "005/09/2019", "05//2019", "/09/2019", "05/09/", "05/09/2019/", "05/09/2019 x",
+                            "5 /9/2019", "0x5/09/2019", "-5/09/2019"})
         EXPECT_EQ(parseShortDate(bad, br), std::nullopt) << bad;
 }
 
@@ -42,6 +49,13 @@ TEST(ShortDate, FollowsTheOrderOfTheFormat) {
     iso.dateSeparator = "-";
     EXPECT_EQ(formatShortDate(ymd(2019, 9, 5), iso), "2019-09-05");
     EXPECT_EQ(parseShortDate("2019-9-5", iso), ymd(2019, 9, 5));
+    RegionalSettings spaced;
+    spaced.shortDateFormat = "dd. MM. yyyy";
+    spaced.dateSeparator = ". ";
+    EXPECT_EQ(parseShortDate("05. 09. 2019", spaced), ymd(2019, 9, 5));
+    EXPECT_EQ(parseShortDate("05.09.2019", spaced), std::nullopt);
+    const ShortDateReader reader(spaced);
+    EXPECT_EQ(reader.read("5. 9. 2019"), ymd(2019, 9, 5)) << "a reader made once reads like parseShortDate";
 }
 
 TEST(Time, FormatsAndParses) {
@@ -50,7 +64,8 @@ TEST(Time, FormatsAndParses) {
     EXPECT_EQ(parseTime("09:05:07", br), hours{9} + minutes{5} + seconds{7});
     EXPECT_EQ(parseTime("9:05", br), hours{9} + minutes{5});
     EXPECT_EQ(parseTime("23:59:59.5", br), hours{23} + minutes{59} + seconds{59} + milliseconds{500});
-    for (const char* bad : {"24:00:00", "12:60", "12", "ab:cd", ""}) EXPECT_EQ(parseTime(bad, br), std::nullopt) << bad;
+    for (const char* bad : {"24:00:00", "12:60", "12", "ab:cd", ""})
+        EXPECT_EQ(parseTime(bad, br), std::nullopt) << bad;
 }
 
 TEST(DateAndTime, ParsesRegionalAndIsoForms) {

@@ -1,7 +1,11 @@
 #include "platform/format/NumberFormat.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
 
 using namespace sorvane;
 
@@ -74,16 +78,54 @@ struct DecimalCase {
 
 TEST(ParseDecimal, AcceptsTheRegionalSeparatorOnly) {
     const auto br = RegionalSettings::brazilian();
-    const DecimalCase cases[] = {
-        {"1234,5", 1234.5}, {"-0,75", -0.75}, {"+2", 2.0}, {" 12 ", 12.0}, {"1,5E3", 1500.0}, {"2e-2", 0.02},
-        {",5", 0.5}, {"5,", 5.0}, {"1234.5", std::nullopt}, {"1.234,5", std::nullopt}, {"", std::nullopt},
-        {"-", std::nullopt}, {",", std::nullopt}, {"1e", std::nullopt}, {"abc", std::nullopt},
-        {"12a", std::nullopt}, {"1 2", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(parseDecimal(c.text, br), c.expected) << c.text;
+    const DecimalCase cases[] = {{"1234,5", 1234.5},
+                                 {"-0,75", -0.75},
+                                 {"+2", 2.0},
+                                 {" 12 ", 12.0},
+                                 {"1,5E3", 1500.0},
+                                 {"2e-2", 0.02},
+                                 {",5", 0.5},
+                                 {"5,", 5.0},
+                                 {"1234.5", std::nullopt},
+                                 {"1.234,5", std::nullopt},
+                                 {"", std::nullopt},
+                                 {"-", std::nullopt},
+                                 {",", std::nullopt},
+                                 {"1e", std::nullopt},
+                                 {"abc", std::nullopt},
+                                 {"12a", std::nullopt},
+                                 {"1 2", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseDecimal(c.text, br), c.expected) << c.text;
     RegionalSettings us;
     us.decimalSeparator = ".";
     EXPECT_EQ(parseDecimal("1234.5", us), 1234.5);
     EXPECT_EQ(parseDecimal("1234,5", us), std::nullopt);
+}
+
+// Short plain texts take a quick exact reading; it must round exactly as the full conversion
+// of the same digits does, at every length and position of the separator.
+TEST(ParseDecimal, PlainTextsRoundAsTheFullConversion) {
+    const auto br = RegionalSettings::brazilian();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> digitCount(1, 17), digit(0, 9), fractionAt(0, 17), sign(0, 3);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = sign(rng) == 0 ? "-" : sign(rng) == 0 ? "+" : "";
+        std::string dotted = text == "+" ? "" : text;
+        const int n = digitCount(rng), at = fractionAt(rng);
+        for (int k = 0; k < n; ++k) {
+            if (k == at && k > 0) text += ',', dotted += '.';
+            const char c = static_cast<char>('0' + digit(rng));
+            text += c;
+            dotted += c;
+        }
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(dotted.data(), dotted.data() + dotted.size(), expected).ec, std::errc{});
+        const auto v = parseDecimal(text, br);
+        ASSERT_TRUE(v) << text;
+        ASSERT_EQ(*v, expected) << text;
+        ASSERT_EQ(std::signbit(*v), std::signbit(expected)) << text;
+    }
 }
 
 TEST(ParseDecimal, OutOfRangeGivesInfinityOrZero) {

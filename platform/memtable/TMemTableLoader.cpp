@@ -1,0 +1,175 @@
+// Bulk loading: rows appended straight into the columns, the common texts of loads read by
+// the same parsers as the table's setters without their per-call checks.
+#include <cmath>
+#include <limits>
+
+#include "platform/format/DateTime.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/format/RegionalSettings.h"
+#include "platform/memtable/Filter.h"
+#include "platform/memtable/TMemTableStorage.h"
+
+namespace sorvane {
+
+// The settings in force when the loader was made, with the short date form worked out once.
+struct TMemTableLoader::Formats {
+    RegionalSettings settings;
+    ShortDateReader dates;
+
+    explicit Formats(const RegionalSettings& rs) : settings(rs), dates(rs) {}
+};
+
+inline TMemTable::Column& TMemTableLoader::column(int field) {
+    if (static_cast<std::size_t>(field) >= columns_.size() || !inRow_) [[unlikely]]
+        refuse(field);
+    return *columns_[static_cast<std::size_t>(field)];
+}
+
+namespace {
+// Value r of a column's vector: appended when the row's slot is not made yet, else replaced.
+template <class T>
+void putValue(std::vector<std::uint8_t>& nulls, std::vector<T>& values, std::size_t r, T v) {
+    if (nulls.size() == r) {
+        values.push_back(v);
+        nulls.push_back(0);
+    } else {
+        values[r] = v;
+        nulls[r] = 0;
+    }
+}
+} // namespace
+
+TMemTableLoader::TMemTableLoader(TMemTable& table, bool replaceRows)
+    : table_(&table), formats_(std::make_unique<Formats>(regionalSettings())) {
+    if (!table.active()) throw EMemTableError("A tabela não está aberta.");
+    if (replaceRows)
+        table.emptyRows(true);
+    else
+        table.checkBrowseMode();
+    columns_.reserve(table.columns_.size());
+    for (auto& c : table.columns_)
+        columns_.push_back(c.get());
+    firstRows_ = table.rows_;
+}
+
+TMemTableLoader::~TMemTableLoader() {
+    try {
+        finish();
+    } catch (...) {
+        // A control that fails on being told must not stop the unwinding of a load.
+    }
+}
+
+void TMemTableLoader::refuse(int field) const {
+    table_->checkField(field);
+    throw EMemTableError("Nenhuma linha em inclusão: use append antes de atribuir valores.");
+}
+
+void TMemTableLoader::beginRow() {
+    if (finished_) throw EMemTableError("A carga da tabela já terminou.");
+    dropRow();
+    if (table_->rows_ == std::numeric_limits<std::int32_t>::max())
+        throw EMemTableError("A tabela está cheia.");
+    inRow_ = true;
+    table_->state_ = TMemTable::State::Insert; // the table's setters write this row
+}
+
+void TMemTableLoader::endRow() {
+    if (!inRow_) return;
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    for (TMemTable::Column* c : columns_)
+        if (c->nulls.size() == r) c->pushRow(); // a field not set stays null
+    ++table_->rows_;
+    inRow_ = false;
+    table_->state_ = TMemTable::State::Browse;
+}
+
+void TMemTableLoader::dropRow() {
+    if (!inRow_) return;
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    for (TMemTable::Column* c : columns_)
+        if (c->nulls.size() > r) c->popRow();
+    inRow_ = false;
+    table_->state_ = TMemTable::State::Browse;
+}
+
+void TMemTableLoader::finish() {
+    if (finished_) return;
+    dropRow();
+    finished_ = true;
+    if (table_->rows_ == firstRows_) return;
+    table_->curRowId_ = table_->rows_ - 1;
+    table_->eof_ = table_->bof_ = false;
+    table_->invalidateIndex();
+    table_->changed();
+}
+
+void TMemTableLoader::setString(int field, std::string_view text) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    switch (c.type) {
+    case TFieldType::String: {
+        const int size = table_->defs_[static_cast<std::size_t>(field)].size;
+        // No more bytes than the size: no more characters either, nothing to cut.
+        if (c.nulls.size() == r && (size <= 0 || text.size() <= static_cast<std::size_t>(size))) {
+            c.text.append(text);
+            c.offsets.push_back(c.text.size());
+            c.nulls.push_back(text.empty() ? 1 : 0);
+            return;
+        }
+        break;
+    }
+    case TFieldType::Float:
+        // The table's setter reads the same way; an empty text or one that is no number
+        // takes it, for the null or the message.
+        if (const auto v = parseDecimal(text, formats_->settings)) {
+            putValue(c.nulls, c.f64, r, *v);
+            return;
+        }
+        break;
+    case TFieldType::Date:
+        if (const auto d = formats_->dates.read(text)) {
+            putValue(c.nulls, c.i32, r, static_cast<std::int32_t>(memtable::dayNumber(*d)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (c.nulls.size() == r) c.pushRow();
+    table_->setString(field, text);
+}
+
+void TMemTableLoader::setInteger(int field, int value) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.type == TFieldType::Integer) {
+        putValue(c.nulls, c.i32, r, static_cast<std::int32_t>(value));
+        return;
+    }
+    if (c.nulls.size() == r) c.pushRow();
+    table_->setInteger(field, value);
+}
+
+void TMemTableLoader::setFloat(int field, double value) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.type == TFieldType::Float && !std::isnan(value)) {
+        putValue(c.nulls, c.f64, r, value);
+        return;
+    }
+    if (c.nulls.size() == r) c.pushRow();
+    table_->setFloat(field, value);
+}
+
+void TMemTableLoader::setNull(int field) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.nulls.size() == r) {
+        c.pushRow();
+        return;
+    }
+    table_->setNull(field);
+}
+
+} // namespace sorvane
