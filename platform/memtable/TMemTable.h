@@ -22,7 +22,12 @@ namespace memtable {
 struct FilterNode;
 }
 
+// GCC's -Wshadow reports the enumerators Date and DateTime as hiding the type aliases of the
+// same names, though a scoped enumerator is only ever named as TFieldType::Date.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class TFieldType { Integer, Float, Date, Time, DateTime, String };
+#pragma GCC diagnostic pop
 
 // Portuguese name of a type, for messages ("inteiro", "número", "data", ...).
 std::string_view fieldTypeName(TFieldType type);
@@ -35,10 +40,10 @@ struct TFieldDef {
     std::string title;         // column title; empty = the name
 
     TFieldDef() = default;
-    TFieldDef(std::string name, TFieldType type, int size = 0, std::string displayFormat = {},
-              std::string title = {})
-        : name(std::move(name)), type(type), size(size), displayFormat(std::move(displayFormat)),
-          title(std::move(title)) {}
+    TFieldDef(std::string fieldName, TFieldType fieldType, int fieldSize = 0, std::string pattern = {},
+              std::string columnTitle = {})
+        : name(std::move(fieldName)), type(fieldType), size(fieldSize), displayFormat(std::move(pattern)),
+          title(std::move(columnTitle)) {}
 
     const std::string& displayTitle() const { return title.empty() ? name : title; }
     bool isNumeric() const { return type == TFieldType::Integer || type == TFieldType::Float; }

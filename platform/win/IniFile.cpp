@@ -74,17 +74,17 @@ IniFile IniFile::parse(std::string_view content) {
     std::string line;
     while (std::getline(lines, line)) {
         std::size_t start = line.find_first_not_of(" \t");
-        std::string_view content =
+        std::string_view body =
             start == std::string::npos ? std::string_view() : std::string_view(line).substr(start);
-        const std::size_t delimiter = content.find_first_of("=:");
-        if (content.size() >= kLongLine && delimiter != std::string_view::npos && delimiter < kLongLine / 2 &&
-            content[0] != '[' && content[0] != ';' && content[0] != '#') {
-            cleaned += content.substr(0, delimiter + 1);
+        const std::size_t delimiter = body.find_first_of("=:");
+        if (body.size() >= kLongLine && delimiter != std::string_view::npos && delimiter < kLongLine / 2 &&
+            body[0] != '[' && body[0] != ';' && body[0] != '#') {
+            cleaned += body.substr(0, delimiter + 1);
             cleaned += kLongValueMark;
             cleaned += std::to_string(state.longValues.size());
-            state.longValues.push_back(trimmedValue(content.substr(delimiter + 1)));
+            state.longValues.push_back(trimmedValue(body.substr(delimiter + 1)));
         } else {
-            cleaned += content;
+            cleaned += body;
         }
         cleaned += '\n';
     }
