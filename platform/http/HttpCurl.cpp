@@ -1,3 +1,4 @@
+// The transport over libcurl (the Linux build).
 #include "platform/http/Http.h"
 
 #include <curl/curl.h>
@@ -17,6 +18,8 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+
+#include "platform/http/HttpShared.h"
 
 namespace sorvane::http {
 
@@ -41,15 +44,6 @@ using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 using Certificate = std::unique_ptr<X509, X509Deleter>;
-
-std::mutex& hookMutex() {
-    static std::mutex m;
-    return m;
-}
-std::function<void()>& processHook() {
-    static std::function<void()> hook;
-    return hook;
-}
 
 void initGlobal() {
     static const bool done = [] {
@@ -158,14 +152,7 @@ bool readCertificates(const std::string& file, std::vector<Certificate>& out) {
     return !out.empty();
 }
 
-// "host:port" of a URL, for messages (user information left out).
-std::string authorityOf(std::string_view url) {
-    const auto scheme = url.find("://");
-    std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
-    return std::string(rest);
-}
+using detail::authorityOf;
 
 struct Cause {
     Failure failure;
@@ -266,44 +253,7 @@ Cause causeOf(CURL* h, CURLcode code, const char* detail, const Request& request
     }
 }
 
-bool startsWithHttps(std::string_view url) {
-    constexpr std::string_view scheme = "https://";
-    return url.size() >= scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 } // namespace
-
-std::string_view methodName(Method method) {
-    switch (method) {
-    case Method::Get:
-        return "GET";
-    case Method::Post:
-        return "POST";
-    case Method::Patch:
-        return "PATCH";
-    case Method::Put:
-        return "PUT";
-    case Method::Delete:
-        return "DELETE";
-    case Method::Options:
-        return "OPTIONS";
-    }
-    return "GET";
-}
-
-bool statusAccepted(Method method, long status) {
-    if (status < 300) return true;
-    if (method != Method::Get) return false;
-    return (status >= 300 && status <= 307) || (status >= 400 && status <= 417) ||
-           (status >= 500 && status <= 505);
-}
-
-void setProgressHook(std::function<void()> hook) {
-    std::lock_guard lock(hookMutex());
-    processHook() = std::move(hook);
-}
 
 Response perform(const Request& request) {
     initGlobal();
@@ -317,20 +267,8 @@ Response perform(const Request& request) {
         return response;
     }
 
-    // A header line is the name and the value as given; a line break inside either would
-    // start another header (or the body) on the wire.
-    for (const auto& hd : request.headers) {
-        if (hd.name.empty() || hd.name.find_first_of("\r\n:", 0, 4) != std::string::npos ||
-            hd.value.find_first_of("\r\n", 0, 3) != std::string::npos) {
-            response.failure = Failure::BadRequest;
-            response.message =
-                "Cabeçalho de requisição inválido: " + (hd.name.empty() ? "(sem nome)" : hd.name);
-            for (char& c : response.message)
-                if (c == '\r' || c == '\n' || c == '\0') c = ' ';
-            return response;
-        }
-    }
-    const bool secure = startsWithHttps(request.url);
+    if (auto refused = detail::refuseBadHeaders(request)) return *refused;
+    const bool secure = detail::startsWithHttps(request.url);
 
     EasyHandle easy(curl_easy_init());
     MultiHandle multi(curl_multi_init());
@@ -402,11 +340,7 @@ Response perform(const Request& request) {
         addHeader(hd.name + ": " + hd.value);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
-    std::function<void()> hook = request.onProgress;
-    if (!hook) {
-        std::lock_guard lock(hookMutex());
-        hook = processHook();
-    }
+    const std::function<void()> hook = detail::progressHookFor(request);
 
     curl_multi_add_handle(multi.get(), h);
     const auto readTimeout = std::chrono::milliseconds(std::max(1L, request.readTimeoutMs));
@@ -472,11 +406,10 @@ Response perform(const Request& request) {
     if (code != CURLE_OK) {
         if (transfer.outOfMemory) {
             response.failure = Failure::Transport;
-            response.message =
-                "Falha na comunicação com o serviço: resposta grande demais para a memória disponível";
+            response.message = detail::kOutOfMemory;
         } else if (secure && code == CURLE_UNSUPPORTED_PROTOCOL && response.status >= 300) {
             response.failure = Failure::Tls;
-            response.message = "Conexão segura recusada: o serviço redirecionou para um endereço sem HTTPS";
+            response.message = detail::kRefusedDowngrade;
         } else {
             auto [failure, message] = causeOf(h, code, errorBuffer, request, secure);
             response.failure = failure;
@@ -486,10 +419,7 @@ Response perform(const Request& request) {
         response.body.shrink_to_fit();
         return response;
     }
-    if (!statusAccepted(request.method, response.status)) {
-        response.failure = Failure::Status;
-        response.message = "O serviço respondeu com o status " + std::to_string(response.status);
-    }
+    detail::judgeStatus(request.method, response);
     return response;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// What both transport back ends (libcurl on Linux, WinHTTP on Windows) share: the header
+// check, the Portuguese failure texts and the progress hook. For platform/http's files only.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/http/Http.h"
+
+namespace sorvane::http::detail {
+
+// A header line is the name and the value as given; a line break inside either would start
+// another header (or the body) on the wire. The refusal to return when one is not sound.
+std::optional<Response> refuseBadHeaders(const Request& request);
+
+// The refusal of a redirect from a secure address to plain HTTP, and of an answer that does
+// not fit in memory.
+inline constexpr const char* kRefusedDowngrade =
+    "Conexão segura recusada: o serviço redirecionou para um endereço sem HTTPS";
+inline constexpr const char* kOutOfMemory =
+    "Falha na comunicação com o serviço: resposta grande demais para a memória disponível";
+
+// "host:port" of a URL, for messages (user information left out).
+std::string authorityOf(std::string_view url);
+
+bool startsWithHttps(std::string_view url);
+
+// The request's own hook, or else the process-wide one (may be empty).
+std::function<void()> progressHookFor(const Request& request);
+
+// The answer's status decides: a refused status becomes a Status failure.
+void judgeStatus(Method method, Response& response);
+
+} // namespace sorvane::http::detail

@@ -1,0 +1,519 @@
+// The transport over WinHTTP (the Windows build). Certificates are checked against the
+// system store; an extra authority (Request::caFile) is trusted by checking the server's
+// chain ourselves: CertGetCertificateChain with the authority in an extra store, then
+// CertVerifyCertificateChainPolicy with the SSL policy and the host name. Redirects are
+// followed here, one connection per hop, so that every hop is checked the same way.
+#include "platform/http/Http.h"
+
+#include <windows.h>
+
+#include <wincrypt.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sstream>
+#include <thread>
+
+#include "platform/http/HttpShared.h"
+
+namespace sorvane::http {
+
+namespace {
+
+// Owners of the WinHTTP and CryptoAPI handles of one request.
+struct InternetDeleter {
+    void operator()(void* h) const { WinHttpCloseHandle(h); }
+};
+struct StoreDeleter {
+    void operator()(void* s) const { CertCloseStore(static_cast<HCERTSTORE>(s), 0); }
+};
+struct CertDeleter {
+    void operator()(const CERT_CONTEXT* c) const { CertFreeCertificateContext(c); }
+};
+struct ChainDeleter {
+    void operator()(const CERT_CHAIN_CONTEXT* c) const { CertFreeCertificateChain(c); }
+};
+using InternetHandle = std::unique_ptr<void, InternetDeleter>;
+using Store = std::unique_ptr<void, StoreDeleter>;
+using Certificate = std::unique_ptr<const CERT_CONTEXT, CertDeleter>;
+using Chain = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainDeleter>;
+
+std::wstring wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+// The extra authorities of Request::caFile (PEM, one or more certificates) in a memory store.
+Store readAuthorities(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string pem = ss.str();
+    Store store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+    if (!store) return nullptr;
+    constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
+    constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
+    int added = 0;
+    for (std::size_t at = pem.find(kBegin); at != std::string::npos; at = pem.find(kBegin, at)) {
+        const std::size_t end = pem.find(kEnd, at);
+        if (end == std::string::npos) break;
+        const std::string block = pem.substr(at, end + kEnd.size() - at);
+        at = end + kEnd.size();
+        DWORD size = 0;
+        if (!CryptStringToBinaryA(block.data(), static_cast<DWORD>(block.size()), CRYPT_STRING_BASE64HEADER,
+                                  nullptr, &size, nullptr, nullptr))
+            continue;
+        std::string der(size, '\0');
+        if (!CryptStringToBinaryA(block.data(), static_cast<DWORD>(block.size()), CRYPT_STRING_BASE64HEADER,
+                                  reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr))
+            continue;
+        if (CertAddEncodedCertificateToStore(static_cast<HCERTSTORE>(store.get()), X509_ASN_ENCODING,
+                                             reinterpret_cast<const BYTE*>(der.data()), size,
+                                             CERT_STORE_ADD_REPLACE_EXISTING, nullptr))
+            ++added;
+    }
+    return added > 0 ? std::move(store) : nullptr;
+}
+
+// Whether the server's certificate chains to one of the extra authorities (or to a root the
+// system trusts), is valid now and names the host: 0, or the WinHTTP error that says why not.
+DWORD checkWithExtraAuthority(const CERT_CONTEXT* server, HCERTSTORE authorities, const std::wstring& host) {
+    Store extra(CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr));
+    if (!extra) return ERROR_WINHTTP_SECURE_INVALID_CA;
+    CertAddStoreToCollection(static_cast<HCERTSTORE>(extra.get()), authorities, 0, 0);
+    if (server->hCertStore)
+        CertAddStoreToCollection(static_cast<HCERTSTORE>(extra.get()), server->hCertStore, 0, 0);
+
+    CERT_CHAIN_PARA para{};
+    para.cbSize = sizeof para;
+    const CERT_CHAIN_CONTEXT* built = nullptr;
+    if (!CertGetCertificateChain(nullptr, server, nullptr, static_cast<HCERTSTORE>(extra.get()), &para, 0,
+                                 nullptr, &built))
+        return ERROR_WINHTTP_SECURE_INVALID_CA;
+    Chain chain(built);
+    if (chain->cChain < 1 || chain->rgpChain[0]->cElement < 1) return ERROR_WINHTTP_SECURE_INVALID_CA;
+
+    // A root the system does not know is accepted only when it is one of the extra authorities.
+    const DWORD errors = chain->TrustStatus.dwErrorStatus;
+    if (errors & CERT_TRUST_IS_NOT_TIME_VALID) return ERROR_WINHTTP_SECURE_CERT_DATE_INVALID;
+    const bool untrustedRoot = (errors & CERT_TRUST_IS_UNTRUSTED_ROOT) != 0;
+    if ((errors & ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_REVOCATION_STATUS_UNKNOWN |
+                                      CERT_TRUST_IS_OFFLINE_REVOCATION)) != 0)
+        return ERROR_WINHTTP_SECURE_INVALID_CA;
+    if (untrustedRoot) {
+        const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+        const CERT_CONTEXT* root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+        const CERT_CONTEXT* known =
+            CertFindCertificateInStore(authorities, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, root, nullptr);
+        if (!known) return ERROR_WINHTTP_SECURE_INVALID_CA;
+        CertFreeCertificateContext(known);
+    }
+
+    // The SSL policy: a server certificate, valid now, for this host name.
+    SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
+    ssl.cbSize = sizeof ssl;
+    ssl.dwAuthType = AUTHTYPE_SERVER;
+    ssl.fdwChecks = untrustedRoot ? SECURITY_FLAG_IGNORE_UNKNOWN_CA : 0;
+    ssl.pwszServerName = const_cast<wchar_t*>(host.c_str());
+    CERT_CHAIN_POLICY_PARA policy{};
+    policy.cbSize = sizeof policy;
+    policy.dwFlags = untrustedRoot ? CERT_CHAIN_POLICY_ALLOW_UNKNOWN_CA_FLAG : 0;
+    policy.pvExtraPolicyPara = &ssl;
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof status;
+    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &status))
+        return ERROR_WINHTTP_SECURE_INVALID_CA;
+    switch (static_cast<HRESULT>(status.dwError)) {
+    case 0:
+        return 0;
+    case CERT_E_CN_NO_MATCH:
+        return ERROR_WINHTTP_SECURE_CERT_CN_INVALID;
+    case CERT_E_EXPIRED:
+        return ERROR_WINHTTP_SECURE_CERT_DATE_INVALID;
+    default:
+        return ERROR_WINHTTP_SECURE_INVALID_CA;
+    }
+}
+
+// Some WinHTTP implementations (Wine's) report the socket's own error for a time-out or a
+// refused connection instead of their ERROR_WINHTTP_* code.
+constexpr DWORD kSocketTimedOut = 10060; // WSAETIMEDOUT
+constexpr DWORD kSocketRefused = 10061;  // WSAECONNREFUSED
+
+Failure failureOf(DWORD error) {
+    switch (error) {
+    case kSocketTimedOut:
+        return Failure::Timeout;
+    case kSocketRefused:
+        return Failure::Connect;
+    case ERROR_WINHTTP_INVALID_URL:
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+        return Failure::BadRequest;
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+        return Failure::Connect;
+    case ERROR_WINHTTP_TIMEOUT:
+        return Failure::Timeout;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        return Failure::Tls;
+    default:
+        return Failure::Transport;
+    }
+}
+
+// The stage a failure happened in: before the request was sent (connecting, TLS) or after.
+enum class Stage { Connecting, Waiting };
+
+// A Portuguese sentence for the failure, the same as the other back end gives for its cause.
+std::string causeOf(DWORD error, const Request& request, Stage stage) {
+    const std::string authority = detail::authorityOf(request.url);
+    switch (error) {
+    case ERROR_WINHTTP_INVALID_URL:
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+        return "Endereço do serviço inválido: " + request.url;
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        return "Servidor do serviço não encontrado: " + authority + ".";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case kSocketRefused:
+        return "Conexão recusada em " + authority + " (nenhum serviço nesse endereço).";
+    case ERROR_WINHTTP_TIMEOUT:
+    case kSocketTimedOut:
+        if (stage == Stage::Connecting)
+            return "Sem resposta do serviço em " + authority + " (tempo esgotado ao conectar, " +
+                   std::to_string(request.connectTimeoutMs) + " ms).";
+        return "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em " +
+               std::to_string(request.readTimeoutMs) + " ms).";
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        return "Certificado do serviço não vale para o endereço " + authority + ".";
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        return "Certificado do serviço expirado (" + authority + ").";
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        return "Certificado do serviço não confiável (" + authority +
+               "): autoridade certificadora desconhecida.";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+        return "Resposta inválida: " + authority + " não respondeu como um serviço HTTP.";
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+        return "Resposta inválida do serviço: cabeçalho grande demais.";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+        return "A conexão com o serviço em " + authority + " foi interrompida.";
+    default:
+        if (failureOf(error) == Failure::Tls)
+            return "Falha na conexão segura com " + authority +
+                   " (o endereço não responde HTTPS, ou recusou a negociação): erro " + std::to_string(error);
+        return "Falha na comunicação com o serviço: erro " + std::to_string(error);
+    }
+}
+
+Response failed(DWORD error, const Request& request, Stage stage = Stage::Waiting) {
+    Response response;
+    response.failure = failureOf(error);
+    response.message = causeOf(error, request, stage);
+    return response;
+}
+
+// The parts of an address WinHTTP connects with.
+struct Address {
+    bool secure = false;
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring pathAndQuery;
+};
+
+std::optional<Address> crack(const std::string& url) {
+    const std::wstring w = wide(url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwSchemeLength = static_cast<DWORD>(-1);
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (w.empty() || !WinHttpCrackUrl(w.c_str(), static_cast<DWORD>(w.size()), 0, &parts))
+        return std::nullopt;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
+    Address a;
+    a.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    a.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    a.port = parts.nPort;
+    a.pathAndQuery.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    a.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (a.host.empty()) return std::nullopt;
+    if (a.pathAndQuery.empty()) a.pathAndQuery = L"/";
+    return a;
+}
+
+// The address a Location header names, relative to the address that answered.
+std::string resolveLocation(const std::string& base, const std::string& location) {
+    const auto schemeEnd = location.find("://");
+    if (schemeEnd != std::string::npos && location.find_first_of("/?#") > schemeEnd) return location;
+    const auto originEnd = base.find('/', base.find("://") + 3);
+    const std::string origin = originEnd == std::string::npos ? base : base.substr(0, originEnd);
+    if (location.starts_with("//")) return base.substr(0, base.find("://") + 1) + location;
+    if (location.starts_with("/")) return origin + location;
+    const std::string path = originEnd == std::string::npos ? "/" : base.substr(originEnd);
+    return origin + path.substr(0, path.find_last_of('/') + 1) + location;
+}
+
+std::optional<std::wstring> queryHeader(HINTERNET request, DWORD which) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return std::nullopt;
+    text.resize(size / sizeof(wchar_t));
+    return text;
+}
+
+std::vector<Header> headerLines(HINTERNET request) {
+    std::vector<Header> out;
+    const auto raw = queryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    if (!raw) return out;
+    const std::string text = narrow(*raw);
+    std::size_t at = text.find("\r\n"); // after the status line
+    while (at != std::string::npos && at + 2 < text.size()) {
+        const std::size_t start = at + 2;
+        const std::size_t end = text.find("\r\n", start);
+        const std::string_view line(text.data() + start,
+                                    (end == std::string::npos ? text.size() : end) - start);
+        at = end;
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        out.push_back(Header{std::string(line.substr(0, colon)), std::string(value)});
+    }
+    return out;
+}
+
+const Header* findHeader(const std::vector<Header>& headers, std::string_view name) {
+    for (const auto& h : headers) {
+        if (h.name.size() == name.size() &&
+            std::equal(h.name.begin(), h.name.end(), name.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return &h;
+    }
+    return nullptr;
+}
+
+// One hop: connects, checks the certificate, sends, and reads the whole answer.
+struct TimeOuts {
+    int connectMs = 0;
+    int readMs = 0;
+};
+
+Response exchange(HINTERNET session, const Request& request, Method method, const std::string& url,
+                  HCERTSTORE authorities, TimeOuts timeouts) {
+    const auto address = crack(url);
+    if (!address) return failed(ERROR_WINHTTP_INVALID_URL, request);
+    InternetHandle connection(WinHttpConnect(session, address->host.c_str(), address->port, 0));
+    if (!connection) return failed(GetLastError(), request, Stage::Connecting);
+    const std::wstring verb = wide(methodName(method));
+    InternetHandle handle(WinHttpOpenRequest(connection.get(), verb.c_str(), address->pathAndQuery.c_str(),
+                                             nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                             address->secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!handle) return failed(GetLastError(), request);
+    HINTERNET h = handle.get();
+
+    // The time-outs on the request itself as well: not every WinHTTP passes the session's on.
+    WinHttpSetTimeouts(h, timeouts.connectMs, timeouts.connectMs, timeouts.readMs, timeouts.readMs);
+    DWORD waitForAnswer = static_cast<DWORD>(timeouts.readMs);
+    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &waitForAnswer, sizeof waitForAnswer);
+    DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+    if (address->secure && authorities) {
+        // The system store does not know the extra authority: WinHTTP lets an unknown root
+        // through and the chain is checked below, before anything of the answer is read.
+        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+        WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    }
+
+    std::wstring headers = L"Expect:\r\n";
+    for (const auto& hd : request.headers)
+        headers += wide(hd.name + ": " + hd.value + "\r\n");
+    const bool withBody = request.body.has_value() && method == request.method;
+    const std::string noBody;
+    const std::string& body = withBody ? *request.body : noBody;
+    if (!WinHttpSendRequest(h, headers.c_str(), static_cast<DWORD>(headers.size()),
+                            body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
+                            static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0))
+        return failed(GetLastError(), request, Stage::Connecting);
+
+    if (address->secure && authorities) {
+        const CERT_CONTEXT* presented = nullptr;
+        DWORD size = sizeof presented;
+        if (!WinHttpQueryOption(h, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &presented, &size) || !presented)
+            return failed(ERROR_WINHTTP_SECURE_INVALID_CERT, request);
+        const Certificate server(presented);
+        if (const DWORD refused = checkWithExtraAuthority(server.get(), authorities, address->host))
+            return failed(refused, request);
+    }
+
+    if (!WinHttpReceiveResponse(h, nullptr)) return failed(GetLastError(), request);
+
+    Response response;
+    response.effectiveUrl = url;
+    DWORD status = 0;
+    DWORD statusSize = sizeof status;
+    WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX);
+    response.status = static_cast<long>(status);
+    response.headers = headerLines(h);
+    if (const Header* length = findHeader(response.headers, "content-length")) {
+        // Room for the announced body, within reason: the length comes from the peer.
+        const long long announced = std::atoll(length->value.c_str());
+        if (announced > 0 && announced < (256LL << 20))
+            response.body.reserve(static_cast<std::size_t>(announced) + 64);
+    }
+    try {
+        for (;;) {
+            DWORD available = 0;
+            if (!WinHttpQueryDataAvailable(h, &available)) return failed(GetLastError(), request);
+            if (available == 0) break;
+            const std::size_t at = response.body.size();
+            response.body.resize(at + available);
+            DWORD read = 0;
+            if (!WinHttpReadData(h, response.body.data() + at, available, &read))
+                return failed(GetLastError(), request);
+            response.body.resize(at + read);
+            if (read == 0) break;
+        }
+    } catch (const std::bad_alloc&) {
+        Response response;
+        response.failure = Failure::Transport;
+        response.message = detail::kOutOfMemory;
+        return response;
+    }
+    return response;
+}
+
+bool followed(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+Response performHere(const Request& request) {
+    if (auto refused = detail::refuseBadHeaders(request)) return *refused;
+    if (!crack(request.url)) return failed(ERROR_WINHTTP_INVALID_URL, request);
+
+    Store authorities;
+    if (!request.caFile.empty()) {
+        authorities = readAuthorities(request.caFile);
+        if (!authorities) {
+            Response response;
+            response.failure = Failure::BadRequest;
+            response.message = "Não foi possível ler o arquivo de certificados " + request.caFile;
+            return response;
+        }
+    }
+
+    InternetHandle session(WinHttpOpen(L"Sorvane", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                       WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) return failed(GetLastError(), request);
+    const TimeOuts timeouts{static_cast<int>(std::max(1L, request.connectTimeoutMs)),
+                            static_cast<int>(std::max(1L, request.readTimeoutMs))};
+    WinHttpSetTimeouts(session.get(), timeouts.connectMs, timeouts.connectMs, timeouts.readMs,
+                       timeouts.readMs);
+
+    const bool secure = detail::startsWithHttps(request.url);
+    std::string url = request.url;
+    Method method = request.method;
+    for (long hops = 0;; ++hops) {
+        Response response = exchange(session.get(), request, method, url, authorities.get(), timeouts);
+        if (!response.ok()) return response;
+        const Header* location = findHeader(response.headers, "location");
+        if (!followed(response.status) || !location) {
+            detail::judgeStatus(request.method, response);
+            return response;
+        }
+        if (hops >= request.maxRedirects) {
+            Response tooMany;
+            tooMany.failure = Failure::Transport;
+            tooMany.status = response.status;
+            tooMany.effectiveUrl = url;
+            tooMany.message = "O serviço redirecionou mais de " + std::to_string(request.maxRedirects) +
+                              " vezes; a resposta não foi seguida.";
+            return tooMany;
+        }
+        const std::string next = resolveLocation(url, location->value);
+        // A secure request is never redirected to plain HTTP: the answer would travel unprotected.
+        if (secure && !detail::startsWithHttps(next)) {
+            Response refused;
+            refused.failure = Failure::Tls;
+            refused.status = response.status;
+            refused.effectiveUrl = url;
+            refused.message = detail::kRefusedDowngrade;
+            return refused;
+        }
+        if (response.status == 303 ||
+            ((response.status == 301 || response.status == 302) && method == Method::Post))
+            method = Method::Get;
+        url = next;
+    }
+}
+
+} // namespace
+
+Response perform(const Request& request) {
+    const std::function<void()> hook = detail::progressHookFor(request);
+    if (!hook) return performHere(request);
+
+    // WinHTTP's calls block: the request runs on a worker thread while this thread calls the
+    // hook every few tens of milliseconds until it is done.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    Response response;
+    std::thread worker([&] {
+        Response r = performHere(request);
+        std::lock_guard lock(mutex);
+        response = std::move(r);
+        finished = true;
+        done.notify_one();
+    });
+    {
+        std::unique_lock lock(mutex);
+        while (!done.wait_for(lock, std::chrono::milliseconds(30), [&] { return finished; })) {
+            lock.unlock();
+            hook();
+            lock.lock();
+        }
+    }
+    worker.join();
+    return response;
+}
+
+} // namespace sorvane::http

@@ -1,0 +1,213 @@
+// The transport of each build (libcurl on Linux, WinHTTP on Windows under Wine) against the
+// same servers, run by the loopback-servers program beside the tests: the same result kinds
+// and Portuguese messages on both.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/crypto/Crypto.h"
+#include "platform/http/Http.h"
+
+using namespace sorvane;
+
+namespace {
+
+// The addresses loopback-servers wrote (KEY=VALUE lines), from SORVANE_LOOPBACK_SERVERS.
+const std::map<std::string, std::string>& servers() {
+    static const std::map<std::string, std::string> values = [] {
+        std::map<std::string, std::string> out;
+        const char* file = std::getenv("SORVANE_LOOPBACK_SERVERS");
+        std::ifstream in(file ? file : "");
+        for (std::string line; std::getline(in, line);) {
+            const auto eq = line.find('=');
+            if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return out;
+    }();
+    return values;
+}
+
+std::string server(const std::string& key) {
+    const auto it = servers().find(key);
+    if (it == servers().end()) throw std::runtime_error("loopback-servers did not name " + key);
+    return it->second;
+}
+
+http::Request requestTo(std::string url, http::Method method = http::Method::Get) {
+    http::Request r;
+    r.method = method;
+    r.url = std::move(url);
+    r.caFile = server("CA_FILE");
+    r.connectTimeoutMs = 5000;
+    r.readTimeoutMs = 5000;
+    return r;
+}
+
+std::string readFirstLine(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+const http::Header* headerNamed(const http::Response& r, std::string_view name) {
+    for (const auto& h : r.headers) {
+        if (h.name.size() == name.size() &&
+            std::equal(h.name.begin(), h.name.end(), name.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return &h;
+    }
+    return nullptr;
+}
+
+// The value of one parameter of a digest challenge (quoted or not).
+std::string challengeParameter(const std::string& challenge, const std::string& name) {
+    const auto at = challenge.find(name + "=");
+    if (at == std::string::npos) return {};
+    std::size_t start = at + name.size() + 1;
+    if (challenge[start] == '"') {
+        ++start;
+        return challenge.substr(start, challenge.find('"', start) - start);
+    }
+    return challenge.substr(start, challenge.find_first_of(", ", start) - start);
+}
+
+} // namespace
+
+TEST(HttpLoopback, SendsHeadersAndBodyAndReadsTheAnswer) {
+    auto r = requestTo(server("TRUSTED") + "/echo/a%20b?x=1", http::Method::Post);
+    r.headers = {{"X-Sorvane-Teste", "S\xC3\xA3o Jo\xC3\xA3o"}, {"Content-Type", "application/json"}};
+    r.body = R"({"loja":"corvelo"})";
+    const auto response = http::perform(r);
+    ASSERT_TRUE(response.ok()) << response.message;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_NE(response.body.find("method=POST\n"), std::string::npos) << response.body;
+    EXPECT_NE(response.body.find("target=/echo/a%20b?x=1\n"), std::string::npos) << response.body;
+    EXPECT_NE(response.body.find("header:X-Sorvane-Teste=S\xC3\xA3o Jo\xC3\xA3o\n"), std::string::npos)
+        << response.body;
+    EXPECT_NE(response.body.find("body={\"loja\":\"corvelo\"}"), std::string::npos) << response.body;
+    const auto* type = headerNamed(response, "content-type");
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->value.find("text/plain"), std::string::npos);
+}
+
+TEST(HttpLoopback, ToleratedStatusesAndRefusedOnes) {
+    const struct {
+        http::Method method;
+        const char* target;
+        http::Failure failure;
+        long status;
+    } cases[] = {
+        {http::Method::Get, "/missing", http::Failure::None, 404},
+        {http::Method::Get, "/fails", http::Failure::None, 500},
+        {http::Method::Post, "/missing", http::Failure::Status, 404},
+        {http::Method::Delete, "/fails", http::Failure::Status, 500},
+    };
+    for (const auto& c : cases) {
+        const auto response = http::perform(requestTo(server("TRUSTED") + c.target, c.method));
+        EXPECT_EQ(response.failure, c.failure) << c.target << ": " << response.message;
+        EXPECT_EQ(response.status, c.status) << c.target;
+        if (c.failure == http::Failure::Status) {
+            EXPECT_EQ(response.message, "O serviço respondeu com o status " + std::to_string(c.status));
+        }
+    }
+    EXPECT_EQ(http::perform(requestTo(server("TRUSTED") + "/missing")).body, R"({"erro":"nada"})");
+}
+
+TEST(HttpLoopback, FollowsRedirectsButNeverFromHttpsToHttp) {
+    const auto followed = http::perform(requestTo(server("TRUSTED") + "/redirect"));
+    ASSERT_TRUE(followed.ok()) << followed.message;
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.effectiveUrl, server("TRUSTED") + "/echo?via=redirect");
+    EXPECT_NE(followed.body.find("target=/echo?via=redirect\n"), std::string::npos);
+
+    const auto downgraded = http::perform(requestTo(server("TRUSTED") + "/to-http"));
+    EXPECT_EQ(downgraded.failure, http::Failure::Tls);
+    EXPECT_EQ(downgraded.message,
+              "Conexão segura recusada: o serviço redirecionou para um endereço sem HTTPS");
+    EXPECT_TRUE(downgraded.body.empty());
+}
+
+TEST(HttpLoopback, CertificatesFromAnUnknownAuthorityAreRefused) {
+    for (const bool withCaFile : {true, false}) {
+        auto r = requestTo(server("UNTRUSTED") + "/echo");
+        if (!withCaFile) r.caFile.clear(); // the system store alone does not know it either
+        const auto response = http::perform(r);
+        EXPECT_EQ(response.failure, http::Failure::Tls) << response.message;
+        EXPECT_TRUE(response.message.starts_with("Certificado do serviço não confiável (" +
+                                                 server("UNTRUSTED").substr(8) + ")"))
+            << response.message;
+        EXPECT_TRUE(response.body.empty());
+    }
+    // The trusted server too, when its authority is not named.
+    auto r = requestTo(server("TRUSTED") + "/echo");
+    r.caFile.clear();
+    EXPECT_EQ(http::perform(r).failure, http::Failure::Tls);
+}
+
+TEST(HttpLoopback, AStalledServerFailsAtTheReadTimeOut) {
+    auto r = requestTo(server("TRUSTED") + "/stall");
+    r.readTimeoutMs = 500;
+    int hookCalls = 0;
+    r.onProgress = [&] { ++hookCalls; };
+    const auto response = http::perform(r);
+    EXPECT_EQ(response.failure, http::Failure::Timeout) << response.message;
+    EXPECT_EQ(response.message, "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em 500 ms).");
+    EXPECT_GT(hookCalls, 0) << "the progress hook runs while the request waits";
+}
+
+TEST(HttpLoopback, UnreachableAndBadSetupsSayWhy) {
+    auto refused = requestTo("https://localhost:1/");
+    refused.connectTimeoutMs = 2000;
+    const auto noServer = http::perform(refused);
+    EXPECT_EQ(noServer.failure, http::Failure::Connect) << noServer.message;
+    EXPECT_TRUE(noServer.message.starts_with("Conexão recusada em localhost:1")) << noServer.message;
+
+    auto badCa = requestTo(server("TRUSTED") + "/echo");
+    badCa.caFile = server("CA_FILE") + ".nao-existe";
+    const auto unreadable = http::perform(badCa);
+    EXPECT_EQ(unreadable.failure, http::Failure::BadRequest);
+    EXPECT_EQ(unreadable.message, "Não foi possível ler o arquivo de certificados " + badCa.caFile);
+
+    auto badHeader = requestTo(server("TRUSTED") + "/echo");
+    badHeader.headers = {{"X-Injetado", "a\r\nX-Outro: b"}};
+    const auto refusedHeader = http::perform(badHeader);
+    EXPECT_EQ(refusedHeader.failure, http::Failure::BadRequest);
+    EXPECT_EQ(refusedHeader.message, "Cabeçalho de requisição inválido: X-Injetado");
+}
+
+// A digest-authenticated GET against velmora-service, trusting its authority from the file
+// named as SORVANE_CA_FILE would name it.
+TEST(HttpLoopback, DigestGetAgainstTheDataService) {
+    const std::string route = "/balancete/2019-9-19";
+    auto first = requestTo(server("SERVICE") + route);
+    first.caFile = server("SERVICE_CA_FILE");
+    const auto challenge = http::perform(first);
+    ASSERT_TRUE(challenge.ok()) << challenge.message;
+    ASSERT_EQ(challenge.status, 401);
+    const auto* authenticate = headerNamed(challenge, "www-authenticate");
+    ASSERT_NE(authenticate, nullptr);
+
+    const std::string user = server("SERVICE_USER");
+    const std::string password = readFirstLine(server("SERVICE_PASSWORD_FILE"));
+    const std::string realm = challengeParameter(authenticate->value, "realm");
+    const std::string nonce = challengeParameter(authenticate->value, "nonce");
+    const std::string uri = server("SERVICE").substr(server("SERVICE").find('/', 8)) + route;
+    const std::string cnonce = randomHex(8);
+    const std::string ha1 = md5Hex(user + ":" + realm + ":" + password);
+    const std::string ha2 = md5Hex("GET:" + uri);
+    const std::string digest = md5Hex(ha1 + ":" + nonce + ":00000001:" + cnonce + ":auth:" + ha2);
+    auto second = first;
+    second.headers = {{"Authorization", "Digest username=\"" + user + "\", realm=\"" + realm +
+                                            "\", nonce=\"" + nonce + "\", uri=\"" + uri +
+                                            "\", algorithm=MD5, qop=auth, nc=00000001, "
+                                            "cnonce=\"" +
+                                            cnonce + "\", response=\"" + digest + "\""}};
+    const auto answer = http::perform(second);
+    ASSERT_TRUE(answer.ok()) << answer.message;
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_NE(answer.body.find("\"data\""), std::string::npos) << answer.body.substr(0, 200);
+}
