@@ -133,13 +133,21 @@ TEST(HttpLoopback, FollowsRedirectsButNeverFromHttpsToHttp) {
 
 TEST(HttpLoopback, CertificatesFromAnUnknownAuthorityAreRefused) {
     for (const bool withCaFile : {true, false}) {
+        SCOPED_TRACE(withCaFile ? "with the extra authority" : "system store only");
         auto r = requestTo(server("UNTRUSTED") + "/echo");
         if (!withCaFile) r.caFile.clear(); // the system store alone does not know it either
         const auto response = http::perform(r);
         EXPECT_EQ(response.failure, http::Failure::Tls) << response.message;
-        EXPECT_TRUE(response.message.starts_with("Certificado do serviço não confiável (" +
-                                                 server("UNTRUSTED").substr(8) + ")"))
-            << response.message;
+        const std::string authority = server("UNTRUSTED").substr(8);
+        if (withCaFile) {
+            // Our own check of the chain knows why.
+            EXPECT_TRUE(
+                response.message.starts_with("Certificado do serviço não confiável (" + authority + ")"))
+                << response.message;
+        } else {
+            // Some TLS stacks only report a failed negotiation; the message names the address.
+            EXPECT_NE(response.message.find(authority), std::string::npos) << response.message;
+        }
         EXPECT_TRUE(response.body.empty());
     }
     // The trusted server too, when its authority is not named.
