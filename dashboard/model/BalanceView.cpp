@@ -1,6 +1,6 @@
 #include "dashboard/model/BalanceView.h"
 
-#include "dashboard/BalanceRecord.h"
+#include "dashboard/model/BalanceRecord.h"
 #include "platform/memtable/Filter.h"
 #include "protocol/Routes.h"
 #include "shell/StoreTable.h"

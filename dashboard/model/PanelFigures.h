@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dashboard/BalanceRecord.h"
+#include "dashboard/model/BalanceRecord.h"
 #include "dashboard/model/PanelTable.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dashboard/BalanceRecord.h"
+#include "dashboard/model/BalanceRecord.h"
 #include "shell/StoreTable.h"
 
 namespace sorvane::test {

@@ -1,6 +1,6 @@
 // The product's client against the running service over HTTPS: probe, balance, every detail
 // kind, refused credentials, and the standard digest exchange of curl.
-#include "dashboard/BalanceRecord.h"
+#include "dashboard/model/BalanceRecord.h"
 #include <gtest/gtest.h>
 
 #include <array>

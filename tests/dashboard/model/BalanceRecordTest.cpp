@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dashboard/BalanceRecord.h"
+#include "dashboard/model/BalanceRecord.h"
 #include "dashboard/model/PanelTable.h"
 #include "platform/format/Text.h"
 #include "protocol/BalanceMembers.h"

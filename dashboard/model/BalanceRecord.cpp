@@ -1,4 +1,4 @@
-#include "dashboard/BalanceRecord.h"
+#include "dashboard/model/BalanceRecord.h"
 
 #include <array>
 #include <stdexcept>
