@@ -162,6 +162,8 @@ TEST(SorvaneReportTool, EachFailureSaysItsCauseAndWritesNothing) {
     sorvane::test::ServiceOptions faults;
     faults.extraArgs = {"--fault-status", "balancete/2019-9-19=500"};
     sorvane::test::ServiceProcess failing(faults);
+    faults.extraArgs = {"--fault-status", "balancete/2019-9-19=401"};
+    sorvane::test::ServiceProcess refusing(faults);
     sorvane::test::ServiceProcess service;
     const QString wrongPassword = dir.filePath(QStringLiteral("senha-errada"));
     {
@@ -199,8 +201,11 @@ TEST(SorvaneReportTool, EachFailureSaysItsCauseAndWritesNothing) {
          {"--url", closedUrl, "--user", "x"},
          "Não foi possível conectar ao serviço de dados em " + closedUrl.toStdString() +
              ": Conexão recusada em 127.0.0.1:" + std::to_string(closedPort)},
-        {"service error", connectionArgs(failing), "O serviço respondeu com erro (status 500)"},
+        {"service error", connectionArgs(failing),
+         "O serviço respondeu com erro (status 500): Falha simulada"},
         {"wrong password", wrongCredentials, "O serviço recusou as credenciais (status 401)"},
+        {"balance refused", connectionArgs(refusing),
+         "O serviço recusou as credenciais (status 401): Falha simulada"},
         {"untrusted certificate", untrusted, "Certificado do serviço não confiável"},
         // The time-out given holds for the probe and for the balance load alike.
         {"balance stalls", via(stalling), "1500 ms"},

@@ -302,7 +302,8 @@ TEST(HttpTransport, EachFailureSaysItsOwnCause) {
     TestServer stalled;
     stalled.answerOthers({200, "{}", "application/json", {}, 10s});
     TestServer trusted;
-    RawPeer garbage(std::string("\x16\x03\x7f garbage \x00\xff\r\n\r\n", 24));
+    static const char garbageBytes[] = "\x16\x03\x7f garbage \x00\xff\r\n\r\n";
+    RawPeer garbage(std::string(garbageBytes, sizeof garbageBytes - 1));
     RawPeer giantHeader("HTTP/1.1 200 OK\r\nX-Grande: " + std::string(2 << 20, 'a') + "\r\n\r\n");
     RawPeer silent("");
     RawPeer truncated("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"succ");
