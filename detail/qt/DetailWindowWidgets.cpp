@@ -148,12 +148,13 @@ void TfrmLocalizarPedido::buildNavigator(QWidget* bar) {
         const char* name;
         QStyle::StandardPixmap icon;
         const char* tip;
-        int move; // 0 first, 1 prior, 2 next, 3 last
+        void (TMemTable::*move)();
     };
-    const NavButton buttons[] = {{"nbFirst", QStyle::SP_MediaSkipBackward, "Primeiro registro", 0},
-                                 {"nbPrior", QStyle::SP_MediaSeekBackward, "Registro anterior", 1},
-                                 {"nbNext", QStyle::SP_MediaSeekForward, "Próximo registro", 2},
-                                 {"nbLast", QStyle::SP_MediaSkipForward, "Último registro", 3}};
+    const NavButton buttons[] = {
+        {"nbFirst", QStyle::SP_MediaSkipBackward, "Primeiro registro", &TMemTable::first},
+        {"nbPrior", QStyle::SP_MediaSeekBackward, "Registro anterior", &TMemTable::prior},
+        {"nbNext", QStyle::SP_MediaSeekForward, "Próximo registro", &TMemTable::next},
+        {"nbLast", QStyle::SP_MediaSkipForward, "Último registro", &TMemTable::last}};
     for (const NavButton& b : buttons) {
         auto* button = new QToolButton(navigator);
         button->setObjectName(QString::fromLatin1(b.name));
@@ -162,24 +163,8 @@ void TfrmLocalizarPedido::buildNavigator(QWidget* bar) {
         button->setToolTip(QString::fromUtf8(b.tip));
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        const int move = b.move;
-        connect(button, &QToolButton::clicked, this, [this, move] {
-            TMemTable* t = model_.boundTable();
-            if (!t) return;
-            switch (move) {
-            case 0:
-                t->first();
-                break;
-            case 1:
-                t->prior();
-                break;
-            case 2:
-                t->next();
-                break;
-            default:
-                t->last();
-                break;
-            }
+        connect(button, &QToolButton::clicked, this, [this, move = b.move] {
+            if (TMemTable* t = model_.boundTable()) (t->*move)();
         });
         nav->addWidget(button);
     }
