@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "detail/DetailTables.h"
+#include "detail/model/DetailTables.h"
 #include "platform/json/Json.h"
 #include "platform/memtable/TMemTable.h"
 

@@ -3,9 +3,9 @@
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.DB.h"
 #include "detail/model/DetailLoader.h"
-#include "detail/model/DetailRoute.h"
 #include "detail/model/FilterDescription.h"
 #include "platform/format/Text.h"
+#include "protocol/Routes.h"
 
 namespace sorvane {
 
@@ -20,7 +20,7 @@ DetailModel::~DetailModel() = default;
 
 void DetailModel::fetch(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
                         std::string_view FDate2, TVelmoraConnection& FConnection) {
-    const std::string route = detailRoute(FModel, FCD, FDate1, FDate2);
+    const std::string route = protocol::detailRoute(FModel, FCD, FDate1, FDate2);
     TJSONValue response;
     if (TDB* db = FConnection.FDB()) response = db->Get(route, true);
     load(FModel, response);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "detail/DetailTables.h"
+#include "detail/model/DetailTables.h"
 #include "detail/model/FilterOperators.h"
 #include "platform/json/Json.h"
 #include "platform/memtable/TMemTable.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "detail/DetailTables.h"
+#include "detail/model/DetailTables.h"
 #include "platform/format/DateTime.h"
 
 namespace sorvane {

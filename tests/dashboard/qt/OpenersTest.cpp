@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "detail/DetailTables.h"
-#include "detail/model/DetailRoute.h"
+#include "detail/model/DetailTables.h"
 #include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "protocol/Routes.h"
 #include "shell/PluginState.h"
 #include "tests/dashboard/qt/DashboardParts.h"
 #include "tests/support/TestServer.h"
@@ -89,8 +89,8 @@ TEST_F(Openers, EveryLinkedFigureOpensItsKind) {
         EXPECT_FALSE(o.waitVisible) << "wait label hidden before the window shows";
         EXPECT_FALSE(o.busy);
         ASSERT_EQ(server.requestCount(), 1u) << r.label;
-        EXPECT_EQ(lastTarget(),
-                  "/velmora/v2/ovedra/" + detailRoute(r.detailKind, "corvelo", "2019-9-01", "2019-9-18"))
+        EXPECT_EQ(lastTarget(), "/velmora/v2/ovedra/" +
+                                    protocol::detailRoute(r.detailKind, "corvelo", "2019-9-01", "2019-9-18"))
             << r.label;
         const DetailKind* kind = findDetailKind(r.detailKind);
         ASSERT_NE(kind, nullptr) << r.detailKind;
@@ -128,7 +128,7 @@ TEST_F(Openers, LoadErrorShowsAMessageAndNoWindow) {
     const DetailKind* kind = findDetailKind("BalAjustes");
     ASSERT_NE(kind, nullptr);
     const std::string route =
-        "/velmora/v2/ovedra/" + detailRoute("BalAjustes", "corvelo", "2019-9-01", "2019-9-18");
+        "/velmora/v2/ovedra/" + protocol::detailRoute("BalAjustes", "corvelo", "2019-9-01", "2019-9-18");
     server.answer(route, {200, R"({"success":true,"status":200,"count":1,"message":"","data":{")" +
                                    std::string(kind->routeName) + R"(":[{"semSentido":1}]}})"});
     click("Label5");

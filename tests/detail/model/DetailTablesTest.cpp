@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "detail/DetailTables.h"
+#include "detail/model/DetailTables.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
 #include "protocol/DetailKinds.h"

@@ -1,4 +1,4 @@
-#include "detail/DetailTables.h"
+#include "detail/model/DetailTables.h"
 
 #include <stdexcept>
 
