@@ -49,27 +49,44 @@ std::string encodeRouteValue(std::string_view value) {
     return out;
 }
 
-std::optional<std::string> decodeRouteValue(std::string_view segment) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The byte of an escape at `at`, or -1 when no escape starts there.
+int escapeAt(std::string_view text, std::size_t at) {
+    if (text[at] != '%' || at + 2 >= text.size()) return -1;
+    const int hi = hexValue(text[at + 1]), lo = hexValue(text[at + 2]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+} // namespace
+
+std::string percentDecoded(std::string_view text) {
     std::string out;
-    out.reserve(segment.size());
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] != '%') {
-            out += segment[i];
-            continue;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int byte = escapeAt(text, i);
+        if (byte < 0) {
+            out += text[i];
+        } else {
+            out += char(byte);
+            i += 2;
         }
-        if (i + 2 >= segment.size()) return std::nullopt;
-        const int hi = hex(segment[i + 1]), lo = hex(segment[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += char(hi * 16 + lo);
-        i += 2;
     }
     return out;
+}
+
+std::optional<std::string> decodeRouteValue(std::string_view segment) {
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] != '%') continue;
+        if (escapeAt(segment, i) < 0) return std::nullopt;
+        i += 2;
+    }
+    return percentDecoded(segment);
 }
 
 } // namespace sorvane::protocol

@@ -39,8 +39,12 @@ std::string detailRoute(std::string_view kind, std::string_view storeKey, std::s
 // A value percent-encoded for a route segment.
 std::string encodeRouteValue(std::string_view value);
 
-// A route segment with its %XX escapes decoded; nullopt for a "%" not followed by two
-// hexadecimal digits.
+// Percent-decoding, one rule: "%" and two hexadecimal digits become that byte; every other
+// character, a "+" and a "%" without two hexadecimal digits after it included, stays as it is.
+std::string percentDecoded(std::string_view text);
+
+// A route segment decoded by that rule; nullopt when a "%" is not followed by two hexadecimal
+// digits.
 std::optional<std::string> decodeRouteValue(std::string_view segment);
 
 } // namespace sorvane::protocol

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "platform/crypto/Crypto.h"
+#include "platform/format/Text.h"
+#include "protocol/Routes.h"
 
 namespace sorvane::service {
 
 namespace {
 
 constexpr long long kNonceLifetime = 300; // seconds
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Parses `name=value, name="quoted \" value", ...`; nullopt when malformed or a name repeats.
 std::optional<std::map<std::string, std::string>> parseParams(std::string_view s) {
@@ -37,7 +32,7 @@ std::optional<std::map<std::string, std::string>> parseParams(std::string_view s
         while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '-' || s[i] == '_'))
             ++i;
         if (i == nameStart) return std::nullopt;
-        const std::string name = lower(s.substr(nameStart, i - nameStart));
+        const std::string name = asciiLower(s.substr(nameStart, i - nameStart));
         skipBlanks();
         if (i >= s.size() || s[i] != '=') return std::nullopt;
         ++i;
@@ -69,25 +64,6 @@ std::optional<std::map<std::string, std::string>> parseParams(std::string_view s
         if (i < s.size()) {
             if (s[i] != ',') return std::nullopt;
             ++i;
-        }
-    }
-    return out;
-}
-
-std::string percentDecoded(std::string_view s) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-            out += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i] == '+' ? ' ' : s[i];
         }
     }
     return out;
@@ -136,7 +112,7 @@ DigestVerifier::Result DigestVerifier::check(std::string_view header, std::strin
         header.remove_prefix(1);
     if (header.empty()) return Result::Missing;
     const auto space = header.find(' ');
-    if (space == std::string_view::npos || lower(header.substr(0, space)) != "digest")
+    if (space == std::string_view::npos || asciiLower(header.substr(0, space)) != "digest")
         return Result::Malformed;
     const auto params = parseParams(header.substr(space + 1));
     if (!params) return Result::Malformed;
@@ -149,19 +125,19 @@ DigestVerifier::Result DigestVerifier::check(std::string_view header, std::strin
                       *response = get("response"), *algorithm = get("algorithm");
     if (!username || !realm || !nonce || !uri || !qop || !nc || !cnonce || !response)
         return Result::Malformed;
-    if (algorithm && lower(*algorithm) != "md5") return Result::Malformed;
+    if (algorithm && asciiLower(*algorithm) != "md5") return Result::Malformed;
     if (*qop != "auth" || !isHex(*nc, 8) || !isHex(*response, 32)) return Result::Malformed;
 
     // The uri names this request: the full target, or the route after the base path. The HTTP
-    // library hands header values over percent-decoded ("+" as a blank), so a uri is also taken
-    // as naming the target when it equals the target's decoded form; the digest is then
-    // computed over the target as sent, which is what the client hashed.
+    // library hands header values over with their %XX escapes decoded, so a uri is also taken
+    // as naming the target when it equals the target decoded by the same rule; the digest is
+    // then computed over the target as sent, which is what the client hashed.
     const std::string prefix = std::string(basePath) + "/";
     std::vector<std::string_view> forms = {target};
     if (target.substr(0, prefix.size()) == prefix) forms.push_back(target.substr(prefix.size()));
     std::optional<std::string> hashedUri;
     for (std::string_view form : forms) {
-        if (*uri == form || *uri == percentDecoded(form)) {
+        if (*uri == form || *uri == protocol::percentDecoded(form)) {
             hashedUri = std::string(form);
             break;
         }
@@ -174,7 +150,7 @@ DigestVerifier::Result DigestVerifier::check(std::string_view header, std::strin
     const std::string ha2 = md5Hex(std::string(method) + ":" + *hashedUri);
     const std::string expected =
         md5Hex(ha1_ + ":" + *nonce + ":" + *nc + ":" + *cnonce + ":" + *qop + ":" + ha2);
-    const bool responseOk = constantTimeEquals(expected, lower(*response));
+    const bool responseOk = constantTimeEquals(expected, asciiLower(*response));
     return userOk && realmOk && responseOk ? Result::Accepted : Result::Refused;
 }
 

@@ -78,28 +78,6 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     return out;
 }
 
-std::optional<std::string> percentDecode(std::string_view s) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size()) return std::nullopt;
-        const int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += char(hi * 16 + lo);
-        i += 2;
-    }
-    return out;
-}
-
 int secondsOfDayNow() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -245,7 +223,7 @@ struct Service::Impl {
         }
         std::vector<std::string> decoded;
         for (std::string_view raw : split(route, '/')) {
-            auto segment = percentDecode(raw);
+            auto segment = protocol::decodeRouteValue(raw);
             if (!segment) {
                 fail(res, 400, "Rota malformada");
                 return;

@@ -86,5 +86,18 @@ TEST(RouteEncoding, DecodingUndoesEncodingAndRefusesBrokenEscapes) {
         EXPECT_EQ(decodeRouteValue(c.in), c.out) << c.in;
 }
 
+TEST(RouteEncoding, PercentDecodingKeepsWhatIsNoEscape) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a%41b", "aAb"}, {"a+b", "a+b"},     {"a%2Bb", "a+b"}, {"a%", "a%"},
+        {"a%zz", "a%zz"}, {"a%2Fb%", "a/b%"}, {"%4", "%4"},     {"%%41", "%A"},
+        {"%20", " "},     {"100%25", "100%"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(percentDecoded(c.in), c.out) << c.in;
+}
+
 } // namespace
 } // namespace sorvane::protocol

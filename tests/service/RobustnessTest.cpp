@@ -71,6 +71,9 @@ TEST_F(Robustness, BadRoutesAreAnsweredWithAFailureEnvelope) {
         {"balancete%2F2019-9-1", 404},
         {"balancete/detalhamento/balajustes/alvedo%2F..%2Fx/2019-9-1/2019-9-2", 404},
         {"balancete/2019-9-1%", 400},
+        {"balancete/detalhamento/bal%41justes/alvedo%2F/2019-9-1/2019-9-2%", 400},
+        // A plus sign is an ordinary character of a path.
+        {"balancete/detalhamento/bal+ajustes/alvedo/2019-9-1/2019-9-2", 404},
         // A NUL cuts the header the HTTP library decodes, so that request cannot authenticate.
         {"balancete/detalhamento/bal%00ajustes/alvedo/2019-9-1/2019-9-2", 401},
         {"balancete/detalhamento/balajustes/alvedo'%3B--/2019-9-1/2019-9-2", 404},
@@ -136,6 +139,17 @@ TEST_F(Robustness, BadAuthorizationHeadersAreRefused) {
         const auto challenge = res->get_header_value("WWW-Authenticate");
         EXPECT_NE(challenge.find("realm=\"Velmora\""), std::string::npos) << challenge;
         EXPECT_NE(challenge.find("qop=\"auth\""), std::string::npos) << challenge;
+    }
+    // The uri must name the target as it was sent: a blank does not stand for a plus sign.
+    {
+        const std::string plus = "balancete/detalhamento/bal+ajustes/alvedo/2019-9-1/2019-9-2";
+        std::string blank = plus;
+        blank[blank.find('+')] = ' ';
+        auto cp = clientFor(*service_);
+        expectFailureEnvelope(
+            cp->Get((kBase + plus).c_str(), {{"Authorization", clientDigest(user, pw, blank)}}), 401);
+        expectFailureEnvelope(
+            cp->Get((kBase + plus).c_str(), {{"Authorization", clientDigest(user, pw, plus)}}), 404);
     }
     // The full path as uri (what a standard client sends) is accepted as well as the route.
     auto cp = clientFor(*service_);
