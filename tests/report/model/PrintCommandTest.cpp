@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "ReportTestSupport.h"
 #include "report/FigureTable.h"
 #include "report/model/PrintCommand.h"
+#include "tests/report/ReportFixtures.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -199,18 +199,48 @@ TEST(PrintCommand, EachPrintStartsFromTheTemplate) {
     EXPECT_EQ(b.pageCount(), 1);
 }
 
+// The fill's input as the dashboard's panel rows hand it over: a plain list of objects.
+TEST(PrintCommand, AFigureListFillsItsObjectsAndEmptiesTheOthers) {
+    const Report design = Report::balanceTemplate();
+    PrintInput in = basicInput(2019y / 9 / 19, false);
+    in.figures = {
+        {"Memo28", "-1,00", Colour(255, 0, 0), false},
+        {"memo222", "5,00", Colour(255, 0, 0), true}, // case does not matter; keeps the design colour
+        {"PS1", "12,5", Colour(), false},             // no colour given: the design colour
+    };
+    const Report r = prepareReport(in);
+    EXPECT_EQ(r.findObject("Memo28")->text, "-1,00");
+    EXPECT_EQ(r.findObject("Memo28")->colour, Colour(255, 0, 0));
+    EXPECT_EQ(r.findObject("Memo222")->text, "5,00");
+    EXPECT_EQ(r.findObject("Memo222")->colour, design.findObject("Memo222")->colour);
+    EXPECT_EQ(r.findObject("PS1")->text, "12,5");
+    EXPECT_EQ(r.findObject("PS1")->colour, design.findObject("PS1")->colour);
+    int emptied = 0;
+    for (const ReportObject& o : r.objects)
+        if (o.role == CellRole::Value || o.role == CellRole::Percent) emptied += o.text.empty();
+    EXPECT_EQ(emptied, 166 - 3) << "figures not listed print empty, not the design's 0,00";
+    EXPECT_EQ(r.findObject("Memo7")->text, "Entradas") << "captions are no figures";
+
+    in.figures = {{"Memo999", "1,00", kBlack, false}};
+    try {
+        prepareReport(in);
+        ADD_FAILURE() << "an unknown object was accepted";
+    } catch (const ReportError& e) {
+        EXPECT_STREQ(e.what(), "O objeto \"Memo999\" não existe no relatório.");
+    }
+}
+
 // The whole filling of the two fixture dashboards, object by object, against golden tables.
 TEST(PrintCommand, FillingMatchesGoldenTables) {
     for (const char* name : {"dashboard_simple", "dashboard_comparative"}) {
         SCOPED_TRACE(name);
-        const Report r = prepareReport(loadDashboardFixture(QString::fromLatin1(name)));
+        const Report r = prepareReport(loadDashboardFixture(name));
         const std::string table = fillingTable(r);
-        const QString golden =
-            goldenPath(QStringLiteral("filling_%1.tsv").arg(QString::fromLatin1(name).mid(10)));
+        const std::string golden = goldenPath("filling_" + std::string(name).substr(10) + ".tsv");
         if (updatingGolden()) {
-            writeFile(golden, QByteArray::fromStdString(table));
+            writeBytes(golden, table);
             continue;
         }
-        EXPECT_EQ(table, readFile(golden).toStdString());
+        EXPECT_EQ(table, readBytes(golden));
     }
 }

@@ -281,6 +281,24 @@ TEST(ReportTemplate, JsonRoundTripKeepsEverything) {
     }
 }
 
+TEST(ReportTemplate, ColoursAreReadInTheirHexForms) {
+    const std::pair<const char*, std::optional<Colour>> cases[] = {
+        {"#000080", Colour(0, 0, 128)},
+        {"#F0f0F0", Colour(240, 240, 240)},
+        {"#fff", Colour(255, 255, 255)},
+        {"#12", std::nullopt},
+        {"000080", std::nullopt},
+        {"#00008g", std::nullopt},
+        {"", std::nullopt},
+        {"#0000800", std::nullopt},
+    };
+    for (const auto& [text, colour] : cases)
+        EXPECT_EQ(Colour::fromName(text), colour) << text;
+    EXPECT_EQ(Colour(0, 0, 128).name(), "#000080");
+    EXPECT_EQ(Colour().name(), "");
+    EXPECT_FALSE(Colour().isValid());
+}
+
 TEST(ReportTemplate, MalformedFilesAreRefusedWithAMessage) {
     const char* cases[] = {
         "not json",

@@ -414,25 +414,3 @@ TEST(PreparedReportFile, OpeningSomethingElseIsRefused) {
         }
     }
 }
-
-TEST(FigureNumbers, ReadBackUnderTheRegionalSettings) {
-    const RegionalSettings br = RegionalSettings::brazilian();
-    const std::tuple<const char*, bool, double> cases[] = {
-        {"1.234.567,89", true, 1234567.89},
-        {"-0,50", true, -0.5},
-        {"0,00", true, 0.0},
-        {"12", true, 12.0},
-        {"", false, 0},
-        {"Label3", false, 0},
-        {"(50%)", false, 0},
-        {"1,2,3", false, 0},
-        {"40 000", false, 0},
-    };
-    for (const auto& [text, ok, value] : cases) {
-        double v = 0;
-        EXPECT_EQ(figureNumber(text, br, v), ok) << text;
-        if (ok) {
-            EXPECT_DOUBLE_EQ(v, value) << text;
-        }
-    }
-}

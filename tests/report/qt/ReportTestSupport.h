@@ -1,22 +1,22 @@
 #pragma once
-// Helpers of the report tests: dashboard fixtures, golden files, temp folders, poppler.
+// Helpers of the Qt back ends' tests: the shared fixtures with Qt types, files, poppler.
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <string>
 
 #include "report/model/PrintCommand.h"
+#include "tests/report/ReportFixtures.h"
 
 namespace sorvane::report::testing {
 
-// tests/report in the source tree.
-QString testDir();
-// A dashboard state from tests/report/fixtures/<name>.json, under Brazilian settings; labels
-// receives the fixture's figure labels by name when given (to change some and fill again).
-PrintInput loadDashboardFixture(const QString& name, std::map<std::string, LabelFigure>* labels = nullptr);
-// SORVANE_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing with them.
-bool updatingGolden();
-QString goldenPath(const QString& name);
+inline PrintInput loadDashboardFixture(const QString& name,
+                                       std::map<std::string, LabelFigure>* labels = nullptr) {
+    return loadDashboardFixture(name.toStdString(), labels);
+}
+inline QString goldenPath(const QString& name) {
+    return QString::fromStdString(goldenPath(name.toStdString()));
+}
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 

@@ -1,0 +1,37 @@
+#pragma once
+// Test data of the report tests, without Qt: the folder tests/report, the dashboard fixtures
+// and the golden files.
+#include <map>
+#include <string>
+
+#include "report/model/PrintCommand.h"
+
+namespace sorvane::report::testing {
+
+// tests/report in the source tree.
+std::string testDir();
+// A dashboard state from tests/report/fixtures/<name>.json, under Brazilian settings; labels
+// receives the fixture's figure labels by name when given (to change some and fill again).
+PrintInput loadDashboardFixture(const std::string& name,
+                                std::map<std::string, LabelFigure>* labels = nullptr);
+// SORVANE_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing with them.
+bool updatingGolden();
+std::string goldenPath(const std::string& name);
+std::string readBytes(const std::string& path); // a test failure when unreadable
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+} // namespace sorvane::report::testing
