@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "dashboard/model/PrintFigures.h"
 #include "dashboard/qt/Background.h"
 #include "dashboard/qt/QtDate.h"
 #include "dashboard/qt/TRadioGroup.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Window.h"
 #include "report/qt/PreviewWindow.h"
-#include "report/qt/QtTypes.h"
 #include "shell/HostCalls.h"
 #include "shell/PluginState.h"
 #include "shell/StoreTable.h"
@@ -329,26 +329,31 @@ void TFormPrincipal::eLojasClick() {
     model_.changeStore(*this);
 }
 
-void TFormPrincipal::SpeedButton1Click() {
-    report::PrintInput input;
-    std::map<std::string, report::LabelFigure> labels;
-    auto take = [&](TFigureLabel* l) {
-        labels[l->objectName().toStdString()] =
-            report::LabelFigure{l->text().toStdString(), report::fromQColor(l->fontColour())};
+PanelFigures TFormPrincipal::shownFigures() const {
+    const auto shown = [](std::string_view name, const TFigureLabel* l) {
+        const QColor c = l->fontColour();
+        return LabelText{name, l->text().toStdString(),
+                         Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}};
     };
-    for (TFigureLabel* l : panel.figures)
-        take(l);
-    for (TFigureLabel* l : panel.percentages)
-        take(l);
-    const DashboardInputs inputs = sideBarInputs();
-    input.figures = report::figuresFromLabels(labels);
-    input.calculationStamp = Label141->text().toStdString();
-    input.storeCode = model_.rvBalancete().current().cd;
-    input.calculationDate = inputs.calculation;
-    input.comparisonDate = inputs.comparison;
-    input.comparative = inputs.comparing;
-    input.settings = regionalSettings();
-    report::openPrintPreview(input, this);
+    PanelFigures out;
+    const auto rows = panelRows();
+    std::size_t percentage = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out.figures[i] = shown(rows[i].label, panel.figures[i]);
+        if (rows[i].hasPercentage()) {
+            out.percentages.at(percentage) = shown(rows[i].percentLabel, panel.percentages.at(percentage));
+            ++percentage;
+        }
+    }
+    out.stamp = Label141->text().toStdString();
+    out.comparing = Dt2Check->isChecked();
+    return out;
+}
+
+void TFormPrincipal::SpeedButton1Click() {
+    // The report copies what the panel shows now.
+    report::openPrintPreview(printInput(shownFigures(), model_.rvBalancete().current().cd, sideBarInputs()),
+                             this);
 }
 
 void TFormPrincipal::btnClick() {

@@ -65,6 +65,8 @@ private:
     void buildFigurePanel();
     void connectPanelLinks();
     DashboardInputs sideBarInputs() const;
+    // What the panel shows now: the labels' texts and font colours, and the stamp.
+    PanelFigures shownFigures() const;
 
     // Event handlers.
     void Dt1Change();

@@ -19,6 +19,7 @@
 #include "client/Velmora.View.h"
 #include "dashboard/model/BalanceView.h"
 #include "dashboard/model/PanelFigures.h"
+#include "dashboard/model/PrintFigures.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
@@ -143,18 +144,7 @@ int runReport(const std::vector<std::string>& args) {
                    .arg(QString::fromStdString(code), QString::fromStdString(formatShortDate(comparison))));
 
     const PanelFigures panel = computePanelFigures(calc, comp, comparing);
-    report::PrintInput in;
-    std::map<std::string, report::LabelFigure> labels;
-    for (const LabelText& l : panel.figures)
-        labels[std::string(l.label)] = {l.text, report::Colour(l.colour.r, l.colour.g, l.colour.b)};
-    for (const LabelText& l : panel.percentages)
-        labels[std::string(l.label)] = {l.text, report::Colour(l.colour.r, l.colour.g, l.colour.b)};
-    in.figures = report::figuresFromLabels(labels);
-    in.calculationStamp = panel.stamp;
-    in.storeCode = calc.cd;
-    in.calculationDate = calculation;
-    in.comparisonDate = comparison;
-    in.comparative = comparing;
+    const report::PrintInput in = printInput(panel, calc.cd, {calculation, comparison, comparing, position});
 
     try {
         report::exportReport(report::prepareReport(in), *exportFormat, target);

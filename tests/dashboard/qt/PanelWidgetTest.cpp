@@ -11,8 +11,8 @@
 
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
-#include "report/FigureTable.h"
 #include "report/qt/PreviewWindow.h"
+#include "report/qt/QtTypes.h"
 #include "shell/StoreTable.h"
 #include "tests/dashboard/BalanceFixture.h"
 #include "tests/dashboard/qt/DashboardParts.h"
@@ -290,13 +290,22 @@ TEST_F(PanelWidget, PrintCopiesWhatThePanelShows) {
         ++previews;
         const report::Report& r = preview->report();
         EXPECT_NE(r.exportFileName.find("CORVELO"), std::string::npos) << r.exportFileName;
-        for (const report::FigureSource& f : report::figureSources()) {
-            const report::ReportObject* o = r.findObject(f.object);
-            if (!o) {
-                ADD_FAILURE() << "no report object " << f.object;
-                continue;
-            }
-            EXPECT_EQ(QString::fromStdString(o->text), label(f.label)->text()) << f.object << " from " << f.label;
+        // Each figure and percentage prints in the object its row names: the label's text, and
+        // its colour unless the object keeps the template's.
+        const report::Report design = report::Report::balanceTemplate();
+        const auto expectPrinted = [&](std::string_view object, std::string_view labelName, bool keeps) {
+            const report::ReportObject* o = r.findObject(object);
+            ASSERT_NE(o, nullptr) << object;
+            const TFigureLabel* l = label(labelName);
+            EXPECT_EQ(QString::fromStdString(o->text), l->text()) << object << " from " << labelName;
+            EXPECT_EQ(o->colour,
+                      keeps ? design.findObject(object)->colour : report::fromQColor(l->fontColour()))
+                << object;
+        };
+        for (const PanelRow& row : panelRows()) {
+            expectPrinted(row.reportObject, row.label, row.reportKeepsColour);
+            if (row.hasPercentage())
+                expectPrinted(row.percentReportObject, row.percentLabel, row.reportKeepsColour);
         }
         return int(QDialog::Rejected);
     };
