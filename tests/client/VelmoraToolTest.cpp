@@ -26,12 +26,14 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-Run velmora(const std::string& args, const TempDir& dir) {
+// Runs velmora with the arguments, and the settings ("NAME=value ...") in its environment.
+Run velmora(const std::string& args, const TempDir& dir, const std::string& settings = "") {
     const char* bin = std::getenv("SORVANE_BIN_DIR");
     const std::string exe = std::string(bin ? bin : SORVANE_BIN_DIR_DEFAULT) + "/velmora";
     const auto out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-    const std::string cmd = "env -u SORVANE_AUTH_PASSWORD -u SORVANE_AUTH_PASSWORD_FILE " + quote(exe) + " " +
-                            args + " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
+    const std::string cmd = "env -u SORVANE_AUTH_PASSWORD -u SORVANE_AUTH_PASSWORD_FILE " + settings + " " +
+                            quote(exe) + " " + args + " >" + quote(out.string()) + " 2>" +
+                            quote(err.string()) + " </dev/null";
     Run r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -171,6 +173,11 @@ TEST(VelmoraTool, AddressesAndOptions) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find("Use --help"), std::string::npos) << c.args;
     }
+    // A setting that cannot be used is refused as well when no option replaces it.
+    const auto unusable = velmora("--url " + quote(server.origin() + kBasePath) + " probe", dir,
+                                  "SORVANE_AUTH_PASSWORD_FILE=" + quote((dir.path() / "nada").string()));
+    EXPECT_EQ(unusable.status, 2);
+    EXPECT_NE(unusable.err.find("arquivo de senha"), std::string::npos) << unusable.err;
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(velmora("--help", dir).status, 0);
 }
