@@ -10,8 +10,8 @@
 #include "client/Velmora.Connection.h"
 #include "dashboard/model/BalanceView.h"
 #include "dashboard/model/DashboardScreen.h"
-#include "dashboard/model/DetailLink.h"
 #include "dashboard/model/PanelFigures.h"
+#include "detail/model/DetailRequest.h"
 
 namespace sorvane {
 

@@ -1,6 +1,7 @@
 #pragma once
-// What a click on a linked figure opens: the detail kind of the row, for the current store
-// and a period that ends on the calculation date, in a window sized after the dashboard's.
+// What a detail window opens with: the kind of the figure clicked, the dashboard's current
+// store and a period that ends on the calculation date, in a window sized after the
+// dashboard's. The dashboard composes it; the detail window loads it (GetData).
 #include <string>
 #include <string_view>
 #include <utility>

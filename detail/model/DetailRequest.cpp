@@ -1,4 +1,4 @@
-#include "dashboard/model/DetailLink.h"
+#include "detail/model/DetailRequest.h"
 
 #include <cmath>
 
