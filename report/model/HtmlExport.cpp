@@ -1,5 +1,8 @@
 #include "report/model/HtmlExport.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "report/model/DisplayList.h"
 #include "report/model/Markup.h"
 #include "report/model/NumberText.h"
@@ -11,6 +14,11 @@ namespace {
 
 std::string mm(double v) {
     return fixedText(v, 2) + "mm";
+}
+
+void append(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view p : pieces)
+        out += p;
 }
 
 std::string html(std::string_view text) {
@@ -62,15 +70,32 @@ std::string htmlDocument(const Report& report) {
         const char* align = o.alignment.vertical == VAlign::Center   ? "center"
                             : o.alignment.vertical == VAlign::Bottom ? "flex-end"
                                                                      : "flex-start";
-        out += "<div class=\"o\" id=\"" + html(o.name) + "\" style=\"left: " + mm(left) +
-               "; top: " + mm(top) + "; width: " + mm(o.rect.width) + "; height: " + mm(o.rect.height) +
-               "; font-family: " + html(cssFamilies(o.fontFamily)) +
-               "; font-size: " + fourDigitsText(o.fontSize) + "pt" +
-               "; font-weight: " + (o.bold ? "bold" : "normal") +
-               "; font-style: " + (o.italic ? "italic" : "normal") + "; color: " + o.colour.name() +
-               "; justify-content: " + justify + "; align-items: " + align;
-        if (o.fill.isValid()) out += "; background: " + o.fill.name();
-        out += ";\"><span>" + html(o.text) + "</span></div>\n";
+        append(out, {"<div class=\"o\" id=\"",
+                     html(o.name),
+                     "\" style=\"left: ",
+                     mm(left),
+                     "; top: ",
+                     mm(top),
+                     "; width: ",
+                     mm(o.rect.width),
+                     "; height: ",
+                     mm(o.rect.height),
+                     "; font-family: ",
+                     html(cssFamilies(o.fontFamily)),
+                     "; font-size: ",
+                     fourDigitsText(o.fontSize),
+                     "pt; font-weight: ",
+                     o.bold ? "bold" : "normal",
+                     "; font-style: ",
+                     o.italic ? "italic" : "normal",
+                     "; color: ",
+                     o.colour.name(),
+                     "; justify-content: ",
+                     justify,
+                     "; align-items: ",
+                     align});
+        if (o.fill.isValid()) append(out, {"; background: ", o.fill.name()});
+        append(out, {";\"><span>", html(o.text), "</span></div>\n"});
     }
     out += "</div>\n</body>\n</html>\n";
     return out;

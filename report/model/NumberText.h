@@ -5,7 +5,8 @@
 
 namespace sorvane::report {
 
-// decimals places, rounded half away from zero on the exact value ("29.40", "0.13").
+// decimals places, rounded half away from zero on the exact value ("29.40", "0.13"); no minus
+// sign on a value that rounds to zero.
 std::string fixedText(double value, int decimals);
 
 // The shortest text that reads back as value, in fixed or exponent form, whichever is
