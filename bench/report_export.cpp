@@ -1,4 +1,4 @@
-// bench-deps: report_qt Qt6::Widgets Qt6::PrintSupport
+// bench-deps: report_qt dashboard_panel Qt6::Widgets Qt6::PrintSupport
 // The balance report: preparing the page, opening the preview, and writing each export.
 #include <benchmark/benchmark.h>
 
@@ -6,7 +6,7 @@
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
-#include "report/FigureTable.h"
+#include "dashboard/model/PanelTable.h"
 #include "report/model/PrintCommand.h"
 #include "report/qt/Exports.h"
 #include "report/qt/Painter.h"
@@ -23,16 +23,21 @@ PrintInput sampleInput() {
     in.storeCode = "CORVELO";
     in.calculationDate = std::chrono::year(2019) / 9 / 19;
     in.calculationStamp = "Calculado em: 19/09/2019 08:15:00";
+    // Every figure and percentage object, in the dashboard's panel order.
     int k = 0;
-    for (const FigureSource& f : figureSources()) {
+    const auto add = [&](std::string_view object, bool keepDesignColour) {
         const bool negative = ++k % 5 == 0;
         const QString text = QStringLiteral("%1%2.%3,%4")
                                  .arg(negative ? "-" : "")
                                  .arg(k)
                                  .arg(k * 37 % 1000, 3, 10, QLatin1Char('0'))
                                  .arg(k % 100, 2, 10, QLatin1Char('0'));
-        in.figures.push_back(
-            {f.object, text.toStdString(), negative ? Colour(255, 0, 0) : kBlack, f.keepDesignColour});
+        in.figures.push_back({std::string(object), text.toStdString(),
+                              negative ? Colour(255, 0, 0) : report::kBlack, keepDesignColour});
+    };
+    for (const PanelRow& row : panelRows()) {
+        add(row.reportObject, row.reportKeepsColour);
+        if (row.hasPercentage()) add(row.percentReportObject, row.reportKeepsColour);
     }
     return in;
 }

@@ -1,7 +1,5 @@
 #include "report/model/PrintCommand.h"
 
-#include "report/FigureTable.h"
-
 namespace sorvane::report {
 
 namespace {
@@ -47,16 +45,6 @@ bool isFigure(const ReportObject& o) {
 }
 
 } // namespace
-
-std::vector<FigureFill> figuresFromLabels(const std::map<std::string, LabelFigure>& labels) {
-    std::vector<FigureFill> figures;
-    for (const FigureSource& f : figureSources()) {
-        const auto it = labels.find(f.label);
-        if (it != labels.end())
-            figures.push_back({f.object, it->second.text, it->second.colour, f.keepDesignColour});
-    }
-    return figures;
-}
 
 std::string MonthName(int month) {
     static const char* const names[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",

@@ -1,7 +1,6 @@
 #pragma once
 // The print command's fill: copies the figures on screen into a fresh copy of the balance
 // report's template and composes its heading, stamps and proposed file name.
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,17 +32,6 @@ struct PrintInput {
     RegionalSettings settings = regionalSettings();
     std::optional<DateTime> printedAt; // the clock; now() when unset
 };
-
-// What a dashboard figure label shows: its caption and its current font colour.
-struct LabelFigure {
-    std::string text;
-    Colour colour = kBlack;
-};
-
-// The figure list of labels keyed by label name ("Label3", "Label140", "lf1", "sa9", ...),
-// through the table of which label fills which report object. Labels absent from the map
-// are left out (their objects print empty).
-std::vector<FigureFill> figuresFromLabels(const std::map<std::string, LabelFigure>& labels);
 
 // "Janeiro" .. "Dezembro" for 1..12, empty for any other number.
 std::string MonthName(int month);

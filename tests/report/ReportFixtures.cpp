@@ -8,10 +8,35 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "dashboard/model/PanelTable.h"
 #include "platform/format/DateTime.h"
 #include "platform/json/Json.h"
 
 namespace sorvane::report::testing {
+
+const std::vector<FigureSource>& figureSources() {
+    static const std::vector<FigureSource> sources = [] {
+        std::vector<FigureSource> out;
+        for (const PanelRow& row : panelRows()) {
+            out.push_back({std::string(row.reportObject), std::string(row.label), row.reportKeepsColour});
+            if (row.hasPercentage())
+                out.push_back({std::string(row.percentReportObject), std::string(row.percentLabel),
+                               row.reportKeepsColour});
+        }
+        return out;
+    }();
+    return sources;
+}
+
+std::vector<FigureFill> figuresFromLabels(const std::map<std::string, LabelFigure>& labels) {
+    std::vector<FigureFill> figures;
+    for (const FigureSource& f : figureSources()) {
+        const auto it = labels.find(f.label);
+        if (it != labels.end())
+            figures.push_back({f.object, it->second.text, it->second.colour, f.keepDesignColour});
+    }
+    return figures;
+}
 
 std::string testDir() {
     if (const char* env = std::getenv("SORVANE_SOURCE_DIR"); env && *env)

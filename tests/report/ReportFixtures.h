@@ -3,10 +3,29 @@
 // and the golden files.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "report/model/PrintCommand.h"
 
 namespace sorvane::report::testing {
+
+// A figure object of the report, the dashboard label that fills it and whether it keeps the
+// template's colour: the dashboard's panel table, figure then percentage, in panel order.
+struct FigureSource {
+    std::string object;
+    std::string label;
+    bool keepDesignColour;
+};
+const std::vector<FigureSource>& figureSources();
+
+// What a dashboard figure label shows: its caption and its font colour.
+struct LabelFigure {
+    std::string text;
+    Colour colour = kBlack;
+};
+// The print command's figure list for labels keyed by name ("Label3", "lf1", ...); labels
+// absent from the map are left out (their objects print empty).
+std::vector<FigureFill> figuresFromLabels(const std::map<std::string, LabelFigure>& labels);
 
 // tests/report in the source tree.
 std::string testDir();

@@ -282,7 +282,7 @@ TEST(StoreFilter, TextForEachPosition) {
         EXPECT_EQ(storeFilterText(c.position), c.text) << c.position;
 }
 
-TEST(DetailLink, PeriodFromTheTwoDates) {
+TEST(DetailRequest, PeriodFromTheTwoDates) {
     const struct {
         Date calculation, comparison;
         bool comparing;
@@ -303,7 +303,7 @@ TEST(DetailLink, PeriodFromTheTwoDates) {
     }
 }
 
-TEST(DetailLink, RequestCarriesTheKindTheStoreKeyAndThePeriod) {
+TEST(DetailRequest, RequestCarriesTheKindTheStoreKeyAndThePeriod) {
     DashboardModel model;
     pluginState().currentStoreKey = "CORVELO"; // as configured; sent in lower case
     model.setInputs({kSep18, kAug31, true, -1});
@@ -314,7 +314,7 @@ TEST(DetailLink, RequestCarriesTheKindTheStoreKeyAndThePeriod) {
     EXPECT_EQ(r.lastDay, "2019-9-18");
 }
 
-TEST(DetailLink, WindowSizeIsNinetyFivePercentRoundedToEven) {
+TEST(DetailRequest, WindowSizeIsNinetyFivePercentRoundedToEven) {
     const struct {
         int w, h, width, height;
     } cases[] = {{1195, 690, 1135, 656}, {1000, 601, 950, 571}, {30, 10, 28, 10}, {0, 1, 0, 1}};

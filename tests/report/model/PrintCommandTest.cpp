@@ -3,7 +3,6 @@
 
 #include <sstream>
 
-#include "report/FigureTable.h"
 #include "report/model/PrintCommand.h"
 #include "tests/report/ReportFixtures.h"
 

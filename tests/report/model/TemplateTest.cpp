@@ -6,11 +6,13 @@
 #include <set>
 
 #include "platform/format/Text.h"
-#include "report/FigureTable.h"
 #include "report/model/Report.h"
+#include "tests/report/ReportFixtures.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
+using sorvane::report::testing::FigureSource;
+using sorvane::report::testing::figureSources;
 
 namespace {
 
