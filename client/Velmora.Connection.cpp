@@ -1,6 +1,7 @@
 #include "client/Velmora.Connection.h"
 
 #include "client/Velmora.Settings.h"
+#include "protocol/Routes.h"
 
 namespace sorvane {
 
@@ -22,7 +23,7 @@ void TVelmoraConnection::setConnected(bool Value) {
     FDBLayer = std::move(layer);
     if (OnNewLayer) OnNewLayer(*FDBLayer);
     try {
-        const auto answer = FDBLayer->Get("/", true);
+        const auto answer = FDBLayer->Get(protocol::kProbeRoute, true);
         if (TDB::IsEmptyJSON(answer)) return;
         const auto success = answer->find("success");
         if (!success || success->text() != "true") return;

@@ -1,4 +1,4 @@
-// The balance record's members against the written record table: name and wire form, row by row.
+// The balance record's members row by row: name and wire form, in their defined order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,7 @@ using enum WireForm;
 
 TEST(BalanceMembers, EveryMemberInItsPositionWithItsWireForm) {
     const struct {
-        int number; // 1-based, as the record table counts
+        int number; // counted from 1
         const char* name;
         WireForm form;
     } table[] = {

@@ -1,5 +1,5 @@
-// The 21 detail kinds against the written kind table and detail tables: order, names, and
-// each kind's members with the field they fill and their wire form, row by row.
+// The 21 detail kinds row by row: order, names, and each kind's members with the field they
+// fill and their wire form.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-// The eight stores against the written store table, and the lookup of a store key.
+// The eight stores row by row, and the lookup of a store key.
 #include <gtest/gtest.h>
 
 #include "protocol/Stores.h"
