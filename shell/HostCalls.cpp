@@ -8,9 +8,9 @@ bool callHostFunction(const char* name, std::int32_t hostValue) noexcept {
     try {
         const win::Module host = win::Module::mainProgram();
         if (!host) return false;
-        auto function = reinterpret_cast<HostFunction>(host.symbol(name));
+        void* function = host.symbol(name);
         if (!function) return false;
-        function(hostValue);
+        win::callHostProcedure(function, hostValue);
         return true; // the module reference is released when `host` goes
     } catch (...) {
         return false;

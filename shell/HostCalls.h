@@ -6,8 +6,6 @@
 
 namespace sorvane {
 
-using HostFunction = void (*)(std::int32_t);
-
 // Looks `name` up among the main program's exports and calls it with `hostValue`.
 // True when the call was made.
 bool callHostFunction(const char* name, std::int32_t hostValue) noexcept;

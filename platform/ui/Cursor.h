@@ -14,4 +14,9 @@ private:
     bool active_ = false;
 };
 
+#if defined(_WIN32)
+// Whether a busy cursor is in force (windows show it over themselves while it is).
+bool busyCursorShown();
+#endif
+
 } // namespace sorvane::ui

@@ -1,13 +1,15 @@
 #pragma once
 // The host's text arguments: UTF-16 characters, the pointer pointing at the first character,
 // the length in characters as a 32-bit integer just in front of it, and a terminating zero.
-// A null pointer is the empty text. Header-only, so the host and the library agree.
+// A null pointer is the empty text. The layout is header-only, so the host and the library agree.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+
+#include "platform/win/Utf16.h"
 
 namespace sorvane::win {
 
@@ -67,37 +69,6 @@ public:
 private:
     char16_t* p_ = nullptr;
 };
-
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-inline std::string utf16ToUtf8(std::u16string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(in[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 inline std::string hostStringToUtf8(const char16_t* s) {
     return utf16ToUtf8(hostStringView(s));

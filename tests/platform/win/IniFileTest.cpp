@@ -1,0 +1,46 @@
+// Reading the host's initialisation file.
+#include <gtest/gtest.h>
+
+#include "platform/win/IniFile.h"
+
+namespace sorvane::win {
+namespace {
+
+TEST(IniFile, SectionsAndKeysIgnoreCaseAndValuesAreTrimmed) {
+    const IniFile ini = IniFile::parse("; comentario\n[General]\n  URLBase =  http://a/b  \r\n"
+                                       "[OUTRA]\nURLBase=outra\n[general]\nNovo=1\n");
+    EXPECT_TRUE(ini.loaded());
+    EXPECT_EQ(ini.value("GENERAL", "urlbase").value_or("?"), "http://a/b");
+    EXPECT_EQ(ini.value("outra", "URLBASE").value_or("?"), "outra");
+    EXPECT_EQ(ini.value("General", "novo").value_or("?"), "1");
+    EXPECT_FALSE(ini.value("General", "StoreDefault"));
+    EXPECT_EQ(ini.value("General", "StoreDefault", "padrao"), "padrao");
+    EXPECT_EQ(ini.value("Nada", "x", ""), "");
+}
+
+TEST(IniFile, LongValuesAreReadWhole) {
+    // Lines around and beyond the parser's 200-byte line buffer, read the same way as short ones.
+    for (const std::size_t n : {150u, 199u, 200u, 300u, 5000u}) {
+        const std::string host(n, 'h');
+        const IniFile ini = IniFile::parse("[General]\nURLBase =  http://" + host + "/x  ; nota\r\n" +
+                                           "StoreDefault=alvedo\n[Outra]\nURLBase: " + host + "\n");
+        EXPECT_EQ(ini.value("General", "URLBase").value_or("?"), "http://" + host + "/x") << n;
+        EXPECT_EQ(ini.value("General", "StoreDefault").value_or("?"), "alvedo") << n;
+        EXPECT_EQ(ini.value("Outra", "urlbase").value_or("?"), host) << n;
+    }
+    // A short value with an inline comment, for comparison.
+    EXPECT_EQ(IniFile::parse("[S]\nk = v ; nota\n").value("S", "k").value_or("?"), "v");
+}
+
+TEST(IniFile, EncodingsAndMissingFile) {
+    const IniFile cp = IniFile::parse("[S]\nk=Jo\xE3o \x80\n"); // Windows-1252: ã and the euro sign
+    EXPECT_EQ(cp.value("S", "k").value_or("?"), "Jo\xC3\xA3o \xE2\x82\xAC");
+    const IniFile utf = IniFile::parse("[S]\nk=Jo\xC3\xA3o\n");
+    EXPECT_EQ(utf.value("S", "k").value_or("?"), "Jo\xC3\xA3o");
+    const IniFile none = IniFile::read("/nao/existe/KVX.ini");
+    EXPECT_FALSE(none.loaded());
+    EXPECT_FALSE(none.value("General", "URLBase"));
+}
+
+} // namespace
+} // namespace sorvane::win
