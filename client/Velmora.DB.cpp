@@ -232,6 +232,7 @@ std::unique_ptr<TController> TDB::ControllerResult(http::Method Method, std::str
         if (!answer) throw EModelMappingError("A resposta do serviço não é um valor JSON");
         return ResponseToController(*answer, ModelName);
     } catch (const std::exception& e) {
+        FLastError = envelopeFailureReason(FLastStatus, e.what());
         ReportError("EModelMappingError", e.what());
     }
     return nullptr;

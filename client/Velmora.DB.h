@@ -92,7 +92,8 @@ public:
     // The outcome of the last request, for the user: its answer's HTTP status (0 when none
     // arrived), and why it did not end in a success, in Portuguese (the transport's cause, the
     // credentials refused, a service error with its status, an answer that is not the
-    // service's); empty after an answer whose "success" is true. Never holds a secret.
+    // service's, an answer a controller could not be mapped from); empty after an answer
+    // whose "success" is true. Never holds a secret.
     long LastStatus() const { return FLastStatus; }
     const std::string& LastError() const { return FLastError; }
     // Called while a request runs (see http::Request::onProgress); empty: the process hook.

@@ -178,4 +178,5 @@ TEST(ModelMapping, ControllerOperationsOverTheWire) {
     EXPECT_EQ(db->Get("produtos", ""), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("datatype"), std::string::npos);
+    EXPECT_EQ(db->LastError(), "A resposta do serviço não informa \"datatype\".");
 }
