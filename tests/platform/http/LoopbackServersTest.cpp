@@ -3,37 +3,18 @@
 // and Portuguese messages on both.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 
 #include "platform/crypto/Crypto.h"
 #include "platform/http/Http.h"
+#include "tests/support/LoopbackServers.h"
 
 using namespace sorvane;
 
 namespace {
 
-// The addresses loopback-servers wrote (KEY=VALUE lines), from SORVANE_LOOPBACK_SERVERS.
-const std::map<std::string, std::string>& servers() {
-    static const std::map<std::string, std::string> values = [] {
-        std::map<std::string, std::string> out;
-        const char* file = std::getenv("SORVANE_LOOPBACK_SERVERS");
-        std::ifstream in(file ? file : "");
-        for (std::string line; std::getline(in, line);) {
-            const auto eq = line.find('=');
-            if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return out;
-    }();
-    return values;
-}
-
 std::string server(const std::string& key) {
-    const auto it = servers().find(key);
-    if (it == servers().end()) throw std::runtime_error("loopback-servers did not name " + key);
-    return it->second;
+    return test::loopbackServer(key);
 }
 
 http::Request requestTo(std::string url, http::Method method = http::Method::Get) {
@@ -44,13 +25,6 @@ http::Request requestTo(std::string url, http::Method method = http::Method::Get
     r.connectTimeoutMs = 5000;
     r.readTimeoutMs = 5000;
     return r;
-}
-
-std::string readFirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
 }
 
 const http::Header* headerNamed(const http::Response& r, std::string_view name) {
@@ -200,7 +174,7 @@ TEST(HttpLoopback, DigestGetAgainstTheDataService) {
     ASSERT_NE(authenticate, nullptr);
 
     const std::string user = server("SERVICE_USER");
-    const std::string password = readFirstLine(server("SERVICE_PASSWORD_FILE"));
+    const std::string password = test::firstLineOf(server("SERVICE_PASSWORD_FILE"));
     const std::string realm = challengeParameter(authenticate->value, "realm");
     const std::string nonce = challengeParameter(authenticate->value, "nonce");
     const std::string uri = server("SERVICE").substr(server("SERVICE").find('/', 8)) + route;
