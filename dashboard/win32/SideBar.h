@@ -1,0 +1,63 @@
+#pragma once
+// The dashboard's side bar (Panel1) on its background picture (Image1): "Data do Cálculo" and
+// the calculation date Dt1, "Comparativo" and the comparison date Dt2, whose check box
+// (DTS_SHOWNONE) is the comparison mode, and the store radio group eLojas on white.
+#include <array>
+#include <string>
+
+#include "dashboard/model/DashboardScreen.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Win32Window.h"
+#include "shell/StoreTable.h"
+
+namespace sorvane {
+
+class SideBarActions {
+public:
+    virtual ~SideBarActions() = default;
+    virtual void Dt1Change() = 0;
+    virtual void Dt1Exit() = 0;
+    virtual void Dt2Change() = 0;
+    virtual void eLojasClick() = 0;
+};
+
+class TSideBar : public ui::Win32Window {
+public:
+    static constexpr int kWidth = 150; // design pixels
+
+    TSideBar(HWND parent, SideBarActions& actions);
+
+    HWND Dt1() const { return dt1_; }
+    HWND Dt2() const { return dt2_; }
+    HWND eLojas() const { return eLojas_; }
+    HWND eLojasItem(int index) const;
+
+    // What the controls hold now.
+    DashboardInputs inputs() const;
+    // Puts the inputs on the controls without reporting a change.
+    void showInputs(const DashboardInputs& inputs);
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void layout();
+    void paint();
+    void onNotify(const NMHDR& header);
+    int selectedStore() const;
+    void selectStore(int index);
+
+    SideBarActions& actions_;
+    HWND dt1_ = nullptr;
+    HWND dt2_ = nullptr;
+    HWND eLojas_ = nullptr;
+    std::array<HWND, kStoreCount> items_{};
+    ui::Font captionFont_;
+    ui::Font controlFont_;
+    ui::Brush white_;
+    bool settingInputs_ = false; // changes made by the program are not the user's
+    bool dt1DroppedDown_ = false;
+    Date dt2Date_{}; // Dt2's date, also while its box is cleared
+};
+
+} // namespace sorvane

@@ -1,0 +1,193 @@
+#include "dashboard/win32/UPrincipal.h"
+
+#include "platform/ui/Gdi.h"
+#include "platform/ui/MessageBoxes.h"
+#include "shell/HostCalls.h"
+#include "shell/PluginState.h"
+
+namespace sorvane {
+namespace {
+
+constexpr int kMargin = 3;
+
+} // namespace
+
+TFormPrincipal::TFormPrincipal(HWND parent, std::function<void(TFormPrincipal&, HWND)> onDestroyed)
+    : onDestroyed_(std::move(onDestroyed)) {
+    // Borderless child, maximised in the parent's client area; a top-level window when there
+    // is no parent (the host has none to give).
+    const DWORD style = parent ? WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP
+                               : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    create({.className = L"TFormPrincipal",
+            .title = L"",
+            .style = style,
+            .exStyle = WS_EX_CONTROLPARENT,
+            .bounds = {0, 0, ui::scaled(1195), ui::scaled(690)},
+            .parent = parent,
+            .background = GetSysColorBrush(COLOR_WINDOW)});
+    topBar_ = std::make_unique<TTopBar>(hwnd(), static_cast<TopBarActions&>(*this));
+    sideBar_ = std::make_unique<TSideBar>(hwnd(), static_cast<SideBarActions&>(*this));
+    figurePanel_ = std::make_unique<TFigurePanel>(hwnd(), static_cast<FigurePanelActions&>(*this));
+    ShowWindow(hwnd(), SW_SHOWMAXIMIZED); // visible at once: the first refresh's wait label is seen
+    layout();
+}
+
+TFormPrincipal::~TFormPrincipal() = default;
+
+bool TFormPrincipal::sideBarShown() const {
+    return IsWindowVisible(sideBar_->hwnd()) != FALSE;
+}
+
+void TFormPrincipal::open(Date today) {
+    model_.open(*this, today);
+    showRefreshState();
+}
+
+void TFormPrincipal::callSetLibOpen() {
+    sorvane::callSetLibOpen(pluginState().hostValue);
+}
+
+void TFormPrincipal::callResetLibOpen() {
+    sorvane::callResetLibOpen(pluginState().hostValue);
+}
+
+// ---- DashboardScreen ----------------------------------------------------------------------
+
+void TFormPrincipal::showInputs(const DashboardInputs& inputs) {
+    sideBar_->showInputs(inputs);
+}
+
+void TFormPrincipal::beginWait(std::string_view text) {
+    topBar_->showWait(text);
+    busy_.emplace();
+}
+
+void TFormPrincipal::endWait() {
+    busy_.reset();
+    topBar_->hideWait();
+}
+
+void TFormPrincipal::clearFigures() {
+    figurePanel_->clearFigures();
+}
+
+void TFormPrincipal::showFigures(const PanelFigures& figures) {
+    figurePanel_->showFigures(figures);
+    topBar_->setStamp(figures.stamp, false);
+}
+
+// A failed refresh keeps the zeros and says why where the stamp stands.
+void TFormPrincipal::showRefreshState() {
+    if (!model_.refreshError().empty()) topBar_->setStamp(model_.refreshError(), true);
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+void TFormPrincipal::guarded(const std::function<void()>& work) {
+    ui::runGuarded(hwnd(), work);
+}
+
+void TFormPrincipal::dataUpdate() {
+    guarded([this] {
+        model_.setInputs(sideBar_->inputs());
+        try {
+            model_.dataUpdate(*this);
+        } catch (...) {
+            showRefreshState();
+            throw;
+        }
+        showRefreshState();
+    });
+}
+
+void TFormPrincipal::btnClick() {
+    if (topBar_->btnCaption() == L"<<") {
+        ShowWindow(sideBar_->hwnd(), SW_HIDE);
+        topBar_->setBtnCaption(L">>");
+    } else {
+        ShowWindow(sideBar_->hwnd(), SW_SHOW);
+        topBar_->setBtnCaption(L"<<");
+    }
+    layout(); // the figure panel takes the freed width
+}
+
+void TFormPrincipal::SpeedButton1Click() {
+    topBar_->setNotice(kPrintNotAvailable);
+}
+
+void TFormPrincipal::SpeedButton2Click() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt1Change() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt1Exit() {
+    dataUpdate();
+}
+
+void TFormPrincipal::Dt2Change() {
+    dataUpdate();
+}
+
+void TFormPrincipal::eLojasClick() {
+    guarded([this] {
+        model_.setInputs(sideBar_->inputs());
+        model_.changeStore(*this);
+    });
+}
+
+void TFormPrincipal::figureClicked(int) {
+    topBar_->setNotice(kDetailNotAvailable);
+}
+
+void TFormPrincipal::FormClose() {
+    callResetLibOpen();
+}
+
+// ---- window ---------------------------------------------------------------------------------
+
+void TFormPrincipal::layout() {
+    if (!topBar_ || !sideBar_ || !figurePanel_) return;
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    const int top = ui::scaled(TTopBar::kHeight);
+    const int margin = ui::scaled(kMargin);
+    MoveWindow(topBar_->hwnd(), 0, 0, client.right, top, TRUE);
+    int left = 0;
+    if (sideBarShown()) {
+        const int width = ui::scaled(TSideBar::kWidth);
+        MoveWindow(sideBar_->hwnd(), margin, top + margin, width - 2 * margin,
+                   client.bottom - top - 2 * margin, TRUE);
+        left = width;
+    }
+    MoveWindow(figurePanel_->hwnd(), left + margin, top + margin,
+               std::max(0, int(client.right) - left - 2 * margin),
+               std::max(0, int(client.bottom) - top - 2 * margin), TRUE);
+}
+
+LRESULT TFormPrincipal::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        layout();
+        return 0;
+    case WM_SETCURSOR:
+        if (ui::busyCursorShown()) {
+            SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+            return TRUE;
+        }
+        break;
+    case WM_CLOSE:
+        FormClose();
+        DestroyWindow(hwnd()); // the close action "free"
+        return 0;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+void TFormPrincipal::destroyed(HWND former) {
+    if (onDestroyed_) onDestroyed_(*this, former); // may free this object: nothing after it
+}
+
+} // namespace sorvane

@@ -1,0 +1,84 @@
+#pragma once
+// The dashboard window on Windows (FormPrincipal): a borderless child of the host's window,
+// maximised in its client area, with the top bar, the side bar and the figure panel. It binds
+// its controls to the dashboard model and forwards their events to it; closing tells the host
+// (ResetLibOpen) and destroys the window, after which its owner frees the object.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "dashboard/model/DashboardModel.h"
+#include "dashboard/win32/FigurePanel.h"
+#include "dashboard/win32/SideBar.h"
+#include "dashboard/win32/TopBar.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Win32Window.h"
+
+namespace sorvane {
+
+inline constexpr std::string_view kDetailNotAvailable =
+    "A janela de detalhe ainda não está disponível nesta versão para Windows.";
+inline constexpr std::string_view kPrintNotAvailable =
+    "A impressão ainda não está disponível nesta versão para Windows.";
+
+class TFormPrincipal : public ui::Win32Window,
+                       public DashboardScreen,
+                       private TopBarActions,
+                       private SideBarActions,
+                       private FigurePanelActions {
+public:
+    // Creates the window as a child of `parent` (a top-level window when null), maximised and
+    // visible. `onDestroyed` runs with the former handle once the window is gone.
+    TFormPrincipal(HWND parent, std::function<void(TFormPrincipal&, HWND)> onDestroyed);
+    ~TFormPrincipal() override;
+
+    DashboardModel& model() { return model_; }
+    TTopBar& Panel4() { return *topBar_; }
+    TSideBar& Panel1() { return *sideBar_; }
+    TFigurePanel& SC() { return *figurePanel_; }
+    bool sideBarShown() const;
+
+    // The opening's steps on data (dates, getConfig, store, first refresh); errors go on.
+    void open(Date today);
+    void callSetLibOpen();
+    void callResetLibOpen();
+
+    // DashboardScreen
+    void showInputs(const DashboardInputs& inputs) override;
+    void beginWait(std::string_view text) override;
+    void endWait() override;
+    void clearFigures() override;
+    void showFigures(const PanelFigures& figures) override;
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void destroyed(HWND former) override;
+
+private:
+    // Event handlers, named after component and event.
+    void btnClick() override;
+    void SpeedButton1Click() override;
+    void SpeedButton2Click() override;
+    void Dt1Change() override;
+    void Dt1Exit() override;
+    void Dt2Change() override;
+    void eLojasClick() override;
+    void figureClicked(int row) override;
+    void FormClose();
+
+    void dataUpdate();
+    void showRefreshState();
+    void layout();
+    // Runs an event's work; an error reaches the user in an error box.
+    void guarded(const std::function<void()>& work);
+
+    DashboardModel model_;
+    std::function<void(TFormPrincipal&, HWND)> onDestroyed_;
+    std::unique_ptr<TTopBar> topBar_;
+    std::unique_ptr<TSideBar> sideBar_;
+    std::unique_ptr<TFigurePanel> figurePanel_;
+    std::optional<ui::BusyCursor> busy_;
+};
+
+} // namespace sorvane
