@@ -23,6 +23,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"
+#include "report/model/PreviewModel.h"
 #include "report/qt/Painter.h"
 #include "report/qt/QtTypes.h"
 
@@ -30,7 +31,6 @@ namespace sorvane::report {
 
 namespace {
 
-const int kZoomSteps[] = {25, 50, 75, 100, 150, 200, 300, 400};
 const QString kTitle = QStringLiteral("Visualizar impressão");
 
 QString defaultFolder() {
@@ -100,17 +100,12 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
     bar->addWidget(exportButton);
     bar->addSeparator();
 
-    addAction("ZoomOutAction", QStringLiteral("−"), QStringLiteral("Reduzir"), QKeySequence::ZoomOut, [this] {
-        const int z = zoomPercent();
-        int next = kZoomSteps[0];
-        for (int s : kZoomSteps)
-            if (s < z) next = s;
-        setZoomPercent(next);
-    });
+    addAction("ZoomOutAction", QStringLiteral("−"), QStringLiteral("Reduzir"), QKeySequence::ZoomOut,
+              [this] { setZoomPercent(zoomOutFrom(zoomPercent())); });
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
     zoomBox_->setEditable(true);
-    for (int s : kZoomSteps)
+    for (int s : zoomSteps())
         zoomBox_->addItem(QStringLiteral("%1%").arg(s), s);
     zoomBox_->addItem(QStringLiteral("Largura da página"), -1);
     zoomBox_->addItem(QStringLiteral("Página inteira"), -2);
@@ -125,21 +120,12 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
         updateZoomBox();
     });
     connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        QString t = zoomBox_->currentText();
-        t.remove(QLatin1Char('%'));
-        bool ok = false;
-        const int v = t.trimmed().toInt(&ok);
-        if (ok && v >= 10 && v <= 800) setZoomPercent(v);
+        if (const auto v = zoomFromText(toUtf8(zoomBox_->currentText()))) setZoomPercent(*v);
         updateZoomBox();
     });
     bar->addWidget(zoomBox_);
-    addAction("ZoomInAction", QStringLiteral("+"), QStringLiteral("Ampliar"), QKeySequence::ZoomIn, [this] {
-        const int z = zoomPercent();
-        int next = kZoomSteps[std::size(kZoomSteps) - 1];
-        for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
-            if (*it > z) next = *it;
-        setZoomPercent(next);
-    });
+    addAction("ZoomInAction", QStringLiteral("+"), QStringLiteral("Ampliar"), QKeySequence::ZoomIn,
+              [this] { setZoomPercent(zoomInFrom(zoomPercent())); });
     bar->addSeparator();
 
     findEdit_ = new QLineEdit(bar);
@@ -201,10 +187,9 @@ void TfrxPreviewForm::updateZoomBox() {
 }
 
 QString TfrxPreviewForm::proposedPath(ExportFormat format, const QString& folder) const {
-    const ExportFormatInfo& info = exportFormatInfo(format);
-    if (!info.proposesName || report_.exportFileName.empty()) return folder + QLatin1Char('/');
-    return QDir(folder).filePath(toQString(report_.exportFileName) + QLatin1Char('.') +
-                                 QString::fromLatin1(info.suffix));
+    const std::string name = proposedExportName(report_, format);
+    if (name.empty()) return folder + QLatin1Char('/');
+    return QDir(folder).filePath(toQString(name));
 }
 
 bool TfrxPreviewForm::exportTo(ExportFormat format, const QString& path) {
@@ -249,25 +234,12 @@ bool TfrxPreviewForm::printTo(QPrinter& printer) {
 }
 
 bool TfrxPreviewForm::findText(const QString& text) {
-    const QString needle = text.trimmed();
-    if (needle.isEmpty()) return false;
-    const auto& objs = report_.objects;
-    int start = 0;
-    for (int i = 0; i < int(objs.size()); ++i)
-        if (!highlight_.empty() && objs[i].name == highlight_) start = i + 1;
-    for (int k = 0; k < int(objs.size()); ++k) {
-        const ReportObject& o = objs[(start + k) % objs.size()];
-        if (o.kind == ObjectKind::Text && toQString(o.text).contains(needle, Qt::CaseInsensitive)) {
-            highlight_ = o.name;
-            status_->setText(QStringLiteral("Encontrado: \"%1\"").arg(toQString(o.text)));
-            refresh();
-            return true;
-        }
-    }
-    highlight_.clear();
-    status_->setText(QStringLiteral("Texto não encontrado: \"%1\"").arg(needle));
+    const std::optional<FindResult> found = findNextText(report_, toUtf8(text), highlight_);
+    if (!found) return false;
+    highlight_ = found->object;
+    status_->setText(toQString(found->status));
     refresh();
-    return false;
+    return !highlight_.empty();
 }
 
 void TfrxPreviewForm::findNext() {
@@ -310,12 +282,10 @@ void TfrxPreviewForm::exportWithDialog(ExportFormat format) {
 }
 
 void TfrxPreviewForm::saveWithDialog() {
-    const QString name =
-        report_.exportFileName.empty() ? QStringLiteral("Balancete") : toQString(report_.exportFileName);
-    QString path = ui::askSaveFileName(
-        this, QStringLiteral("Salvar relatório preparado"),
-        QDir(lastFolder_).filePath(name + QLatin1Char('.') + QString::fromLatin1(kPreparedReportSuffix)),
-        QString::fromUtf8(kPreparedReportFilter));
+    QString path =
+        ui::askSaveFileName(this, QStringLiteral("Salvar relatório preparado"),
+                            QDir(lastFolder_).filePath(toQString(proposedPreparedReportName(report_))),
+                            QString::fromUtf8(kPreparedReportFilter));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QString::fromLatin1(kPreparedReportSuffix);
