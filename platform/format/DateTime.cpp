@@ -160,11 +160,40 @@ std::optional<DateFieldOrder> shortDateFieldOrder(const RegionalSettings& rs) {
 
 ShortDateReader::ShortDateReader(const RegionalSettings& rs)
     : separator_(rs.dateSeparator.empty() ? std::string("/") : rs.dateSeparator),
-      order_(shortDateFieldOrder(rs)) {}
+      order_(shortDateFieldOrder(rs)) {
+    if (separator_.size() != 1 || (separator_[0] >= '0' && separator_[0] <= '9') || !order_) return;
+    plainSeparator_ = separator_[0];
+    // Where the parts of the usual form dd/MM/yyyy (in the format's order) start.
+    std::size_t length[3] = {};
+    length[order_->day] = 2;
+    length[order_->month] = 2;
+    length[order_->year] = 4;
+    const std::size_t start[3] = {0, length[0] + 1, length[0] + length[1] + 2};
+    dayAt_ = start[order_->day];
+    monthAt_ = start[order_->month];
+    yearAt_ = start[order_->year];
+    firstSeparator_ = start[1] - 1;
+    secondSeparator_ = start[2] - 1;
+}
 
 std::optional<Date> ShortDateReader::read(std::string_view text) const {
     if (!order_) return std::nullopt;
     text = trimBlanks(text);
+    if (text.size() == 10 && plainSeparator_) {
+        // The usual form, two-digit day and month and a four-digit year, at fixed places.
+        const char* const c = text.data();
+        const std::size_t d = dayAt_, m = monthAt_, y = yearAt_;
+        const auto digitAt = [c](std::size_t at) { return static_cast<unsigned char>(c[at] - '0') <= 9; };
+        if (c[firstSeparator_] != plainSeparator_ || c[secondSeparator_] != plainSeparator_ || !digitAt(d) ||
+            !digitAt(d + 1) || !digitAt(m) || !digitAt(m + 1) || !digitAt(y) || !digitAt(y + 1) ||
+            !digitAt(y + 2) || !digitAt(y + 3))
+            return std::nullopt;
+        const auto two = [c](std::size_t at) { return (c[at] - '0') * 10 + (c[at + 1] - '0'); };
+        const Date date{year{two(y) * 100 + two(y + 2)}, month{static_cast<unsigned>(two(m))},
+                        day{static_cast<unsigned>(two(d))}};
+        if (!date.ok()) return std::nullopt;
+        return date;
+    }
     // Three runs of up to four digits between the separators, in one pass.
     int value[3] = {};
     std::size_t length[3] = {};

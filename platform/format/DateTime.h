@@ -53,7 +53,12 @@ public:
 private:
     std::string separator_;
     std::optional<DateFieldOrder> order_;
+    // The usual form (two-digit day and month, four-digit year) is read at fixed places when
+    // the separator is one byte: where its parts and separators stand.
+    char plainSeparator_ = 0;
+    std::size_t dayAt_ = 0, monthAt_ = 0, yearAt_ = 0, firstSeparator_ = 0, secondSeparator_ = 0;
 };
+
 std::optional<TimeOfDay> parseTime(std::string_view text, const RegionalSettings& rs = regionalSettings());
 // A date, optionally followed by a blank and a time.
 std::optional<DateTime> parseDateTime(std::string_view text, const RegionalSettings& rs = regionalSettings());

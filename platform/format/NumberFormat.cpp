@@ -65,27 +65,90 @@ bool isDigit(char c) {
 // The common plain form of a decimal (sign, digits, a one-byte decimal separator, digits; at
 // most 15 digits) read exactly: the digits as an exact integer divided by an exact power of
 // ten round as the full conversion does. nullopt: not that form, the full reading decides.
-std::optional<double> plainDecimal(std::string_view t, std::string_view separator) {
+std::optional<double> plainDecimal(std::string_view t, char separator) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (separator.size() != 1 || isDigit(separator[0]) || t.empty()) return std::nullopt;
-    std::size_t i = 0;
-    const bool negative = t[0] == '-';
-    if (t[0] == '-' || t[0] == '+') ++i;
+    if (!separator || t.empty()) return std::nullopt;
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    const std::size_t intStart = i;
-    for (; i < t.size() && isDigit(t[i]); ++i, ++digits)
-        mantissa = mantissa * 10 + static_cast<unsigned>(t[i] - '0');
-    if (i == intStart) return std::nullopt;
-    if (i < t.size() && t[i] == separator[0]) {
-        ++i;
-        for (; i < t.size() && isDigit(t[i]); ++i, ++digits, ++fraction)
-            mantissa = mantissa * 10 + static_cast<unsigned>(t[i] - '0');
+    const auto readDigits = [&] {
+        const char* const start = p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        return p - start;
+    };
+    const auto whole = readDigits();
+    if (whole == 0) return std::nullopt;
+    std::ptrdiff_t fraction = 0;
+    if (p != end && *p == separator) {
+        ++p;
+        fraction = readDigits();
     }
-    if (i != t.size() || digits > 15) return std::nullopt;
+    if (p != end || whole + fraction > 15) return std::nullopt;
     const double v = static_cast<double>(mantissa) / kPowers[fraction];
     return negative ? -v : v;
+}
+
+// Any decimal form (exponent, a separator of several bytes, many digits), through from_chars.
+std::optional<double> fullDecimal(std::string_view text, std::string_view sep) {
+    // The text rewritten with "." as the point, for from_chars; longer texts are no number
+    // anyone writes, and are refused rather than copied to the heap.
+    std::array<char, 128> normal;
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (n == normal.size()) return false;
+        normal[n++] = c;
+        return true;
+    };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        if (negative) put('-');
+        ++i;
+    }
+    int mantissaDigits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        if (!put(text[i++])) return std::nullopt;
+        ++mantissaDigits;
+    }
+    if (!sep.empty() && text.substr(i, sep.size()) == sep) {
+        i += sep.size();
+        if (!put('.')) return std::nullopt;
+        while (i < text.size() && isDigit(text[i])) {
+            if (!put(text[i++])) return std::nullopt;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    bool tinyExponent = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        if (!put('e')) return std::nullopt;
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            tinyExponent = text[i] == '-';
+            if (!put(text[i++])) return std::nullopt;
+        }
+        int expDigits = 0;
+        while (i < text.size() && isDigit(text[i])) {
+            if (!put(text[i++])) return std::nullopt;
+            ++expDigits;
+        }
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(normal.data(), normal.data() + n, v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Overflow gives an infinity of the right sign; underflow gives zero.
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        return tinyExponent ? (negative ? -0.0 : 0.0) : (negative ? -inf : inf);
+    }
+    if (r.ec != std::errc{} || r.ptr != normal.data() + n) return std::nullopt;
+    return v;
 }
 
 } // namespace
@@ -175,64 +238,17 @@ std::string formatFloat(double value, const RegionalSettings& rs) {
 }
 
 std::optional<double> parseDecimal(std::string_view text, const RegionalSettings& rs) {
+    return DecimalReader(rs).read(text);
+}
+
+DecimalReader::DecimalReader(const RegionalSettings& rs) : separator_(rs.decimalSeparator) {
+    if (separator_.size() == 1 && !isDigit(separator_[0])) plainSeparator_ = separator_[0];
+}
+
+std::optional<double> DecimalReader::read(std::string_view text) const {
     text = trimBlanks(text);
-    if (const auto plain = plainDecimal(text, rs.decimalSeparator)) return plain;
-    // The text rewritten with "." as the point, for from_chars; longer texts are no number
-    // anyone writes, and are refused rather than copied to the heap.
-    std::array<char, 128> normal;
-    std::size_t n = 0;
-    const auto put = [&](char c) {
-        if (n == normal.size()) return false;
-        normal[n++] = c;
-        return true;
-    };
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        if (negative) put('-');
-        ++i;
-    }
-    int mantissaDigits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        if (!put(text[i++])) return std::nullopt;
-        ++mantissaDigits;
-    }
-    const std::string_view sep = rs.decimalSeparator;
-    if (!sep.empty() && text.substr(i, sep.size()) == sep) {
-        i += sep.size();
-        if (!put('.')) return std::nullopt;
-        while (i < text.size() && isDigit(text[i])) {
-            if (!put(text[i++])) return std::nullopt;
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0) return std::nullopt;
-    bool tinyExponent = false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        if (!put('e')) return std::nullopt;
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            tinyExponent = text[i] == '-';
-            if (!put(text[i++])) return std::nullopt;
-        }
-        int expDigits = 0;
-        while (i < text.size() && isDigit(text[i])) {
-            if (!put(text[i++])) return std::nullopt;
-            ++expDigits;
-        }
-        if (expDigits == 0) return std::nullopt;
-    }
-    if (i != text.size()) return std::nullopt;
-    double v = 0;
-    const auto r = std::from_chars(normal.data(), normal.data() + n, v);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Overflow gives an infinity of the right sign; underflow gives zero.
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        return tinyExponent ? (negative ? -0.0 : 0.0) : (negative ? -inf : inf);
-    }
-    if (r.ec != std::errc{} || r.ptr != normal.data() + n) return std::nullopt;
-    return v;
+    if (const auto plain = plainDecimal(text, plainSeparator_)) return plain;
+    return fullDecimal(text, separator_);
 }
 
 std::optional<int> parseInteger(std::string_view text) {

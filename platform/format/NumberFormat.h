@@ -28,6 +28,17 @@ std::string formatFloat(double value, const RegionalSettings& rs = regionalSetti
 // A decimal number with the regional decimal separator; optional sign and exponent;
 // no thousands separators; surrounding blanks ignored. nullopt when not a number.
 std::optional<double> parseDecimal(std::string_view text, const RegionalSettings& rs = regionalSettings());
+// The same reading with the decimal separator taken once, for reading many numbers under one
+// set of settings.
+class DecimalReader {
+public:
+    explicit DecimalReader(const RegionalSettings& rs = regionalSettings());
+    std::optional<double> read(std::string_view text) const;
+
+private:
+    std::string separator_;
+    char plainSeparator_ = 0; // the separator when it is one byte and no digit; else 0
+};
 
 // A 32-bit signed decimal integer (optional sign, surrounding blanks ignored).
 std::optional<int> parseInteger(std::string_view text);

@@ -7,7 +7,13 @@
 namespace sorvane {
 
 // The text without its leading and trailing spaces and tabs.
-std::string_view trimBlanks(std::string_view s);
+inline std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
 // True when the text holds nothing but white space (space, tab, CR, LF, FF, VT), or nothing.
 bool isBlank(std::string_view s);
 

@@ -11,12 +11,12 @@
 
 namespace sorvane {
 
-// The settings in force when the loader was made, with the short date form worked out once.
+// The readers of the settings in force when the loader was made.
 struct TMemTableLoader::Formats {
-    RegionalSettings settings;
+    DecimalReader decimals;
     ShortDateReader dates;
 
-    explicit Formats(const RegionalSettings& rs) : settings(rs), dates(rs) {}
+    explicit Formats(const RegionalSettings& rs) : decimals(rs), dates(rs) {}
 };
 
 inline TMemTable::Column& TMemTableLoader::column(int field) {
@@ -122,7 +122,7 @@ void TMemTableLoader::setString(int field, std::string_view text) {
     case TFieldType::Float:
         // The table's setter reads the same way; an empty text or one that is no number
         // takes it, for the null or the message.
-        if (const auto v = parseDecimal(text, formats_->settings)) {
+        if (const auto v = formats_->decimals.read(text)) {
             putValue(c.nulls, c.f64, r, *v);
             return;
         }
