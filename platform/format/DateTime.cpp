@@ -176,24 +176,30 @@ ShortDateReader::ShortDateReader(const RegionalSettings& rs)
     secondSeparator_ = start[2] - 1;
 }
 
+std::optional<Date> ShortDateReader::usualForm(std::string_view text) const {
+    // The usual form, two-digit day and month and a four-digit year, at fixed places.
+    const char* const c = text.data();
+    const std::size_t d = dayAt_, m = monthAt_, y = yearAt_;
+    const auto digitAt = [c](std::size_t at) { return static_cast<unsigned char>(c[at] - '0') <= 9; };
+    if (c[firstSeparator_] != plainSeparator_ || c[secondSeparator_] != plainSeparator_ || !digitAt(d) ||
+        !digitAt(d + 1) || !digitAt(m) || !digitAt(m + 1) || !digitAt(y) || !digitAt(y + 1) ||
+        !digitAt(y + 2) || !digitAt(y + 3))
+        return std::nullopt;
+    const auto two = [c](std::size_t at) { return (c[at] - '0') * 10 + (c[at + 1] - '0'); };
+    const Date date{year{two(y) * 100 + two(y + 2)}, month{static_cast<unsigned>(two(m))},
+                    day{static_cast<unsigned>(two(d))}};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
 std::optional<Date> ShortDateReader::read(std::string_view text) const {
     if (!order_) return std::nullopt;
+    // The usual form has no blanks at its ends: it is tried before trimming.
+    if (text.size() == 10 && plainSeparator_)
+        if (const auto date = usualForm(text)) return date;
     text = trimBlanks(text);
-    if (text.size() == 10 && plainSeparator_) {
-        // The usual form, two-digit day and month and a four-digit year, at fixed places.
-        const char* const c = text.data();
-        const std::size_t d = dayAt_, m = monthAt_, y = yearAt_;
-        const auto digitAt = [c](std::size_t at) { return static_cast<unsigned char>(c[at] - '0') <= 9; };
-        if (c[firstSeparator_] != plainSeparator_ || c[secondSeparator_] != plainSeparator_ || !digitAt(d) ||
-            !digitAt(d + 1) || !digitAt(m) || !digitAt(m + 1) || !digitAt(y) || !digitAt(y + 1) ||
-            !digitAt(y + 2) || !digitAt(y + 3))
-            return std::nullopt;
-        const auto two = [c](std::size_t at) { return (c[at] - '0') * 10 + (c[at + 1] - '0'); };
-        const Date date{year{two(y) * 100 + two(y + 2)}, month{static_cast<unsigned>(two(m))},
-                        day{static_cast<unsigned>(two(d))}};
-        if (!date.ok()) return std::nullopt;
-        return date;
-    }
+    // After trimming, ten characters of a valid date can only be the usual form.
+    if (text.size() == 10 && plainSeparator_) return usualForm(text);
     // Three runs of up to four digits between the separators, in one pass.
     int value[3] = {};
     std::size_t length[3] = {};

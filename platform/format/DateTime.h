@@ -51,6 +51,8 @@ public:
     std::optional<Date> read(std::string_view text) const;
 
 private:
+    std::optional<Date> usualForm(std::string_view text) const;
+
     std::string separator_;
     std::optional<DateFieldOrder> order_;
     // The usual form (two-digit day and month, four-digit year) is read at fixed places when

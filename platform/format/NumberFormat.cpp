@@ -246,6 +246,8 @@ DecimalReader::DecimalReader(const RegionalSettings& rs) : separator_(rs.decimal
 }
 
 std::optional<double> DecimalReader::read(std::string_view text) const {
+    // A plain text has no blanks at its ends: it is tried before trimming.
+    if (const auto plain = plainDecimal(text, plainSeparator_)) return plain;
     text = trimBlanks(text);
     if (const auto plain = plainDecimal(text, plainSeparator_)) return plain;
     return fullDecimal(text, separator_);

@@ -30,6 +30,8 @@ TEST(ShortDate, FormatsAndParsesUnderBrazilianSettings) {
     EXPECT_EQ(parseShortDate("05/09/2019", br), ymd(2019, 9, 5));
     EXPECT_EQ(parseShortDate("5/9/2019", br), ymd(2019, 9, 5));
     EXPECT_EQ(parseShortDate(" 18/09/19 ", br), ymd(2019, 9, 18));
+    EXPECT_EQ(parseShortDate(" 1/09/2019", br), ymd(2019, 9, 1)) << "ten characters with a blank";
+    EXPECT_EQ(parseShortDate(" 01/09/2019 ", br), ymd(2019, 9, 1));
     EXPECT_EQ(parseShortDate("05/09/019", br), ymd(19, 9, 5)) << "only a two-digit year gets a century";
     EXPECT_EQ(parseShortDate("05/09/49", br), ymd(2049, 9, 5));
     EXPECT_EQ(parseShortDate("05/09/50", br), ymd(1950, 9, 5));
