@@ -9,7 +9,9 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 get_directory_property(sorvane_options COMPILE_OPTIONS)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
-add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+if(SORVANE_BUILD_TESTS)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+endif()
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${sorvane_options}")
 
 # Test programs run under Wine through cmake/wine-run, in a prefix and on an Xvfb display
