@@ -38,6 +38,11 @@ bool figureNumber(std::string_view text, const RegionalSettings& settings, doubl
     return true;
 }
 
+double SheetLayout::columnWidthCharacters(int c) const {
+    const double px = columnWidthMm(c) / 25.4 * 96.0;
+    return std::max(0.1, (px - 5.0) / 7.0);
+}
+
 SheetLayout layoutSheet(const Report& report, const RegionalSettings& settings) {
     SheetLayout sheet;
     sheet.grid = layoutGrid(report);

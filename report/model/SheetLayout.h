@@ -44,6 +44,9 @@ struct SheetLayout {
     bool landscape = true;
     double columnWidthMm(int c) const { return grid.columnEdges[c + 1] - grid.columnEdges[c]; }
     double rowHeightMm(int r) const { return grid.rowEdges[r + 1] - grid.rowEdges[r]; }
+    // A column's width as workbooks count it: characters of the default font, about 7 pixels
+    // at 96 dpi each after 5 pixels of padding (at least 0.1).
+    double columnWidthCharacters(int c) const;
 };
 
 // Valid while report lives.

@@ -105,11 +105,8 @@ void exportXlsx(const Report& report, const QString& path, const RegionalSetting
     worksheet_fit_to_pages(sheet, 1, 1);
     worksheet_gridlines(sheet, LXW_HIDE_ALL_GRIDLINES);
 
-    for (int c = 0; c < layout.grid.columns(); ++c) {
-        // Column widths are in characters of the default font, about 7 pixels (96 dpi) each.
-        const double px = layout.columnWidthMm(c) / 25.4 * 96.0;
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(0.1, (px - 5.0) / 7.0), nullptr);
-    }
+    for (int c = 0; c < layout.grid.columns(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), layout.columnWidthCharacters(c), nullptr);
     for (int r = 0; r < layout.grid.rows(); ++r)
         worksheet_set_row(sheet, lxw_row_t(r), mmToPoints(layout.rowHeightMm(r)), nullptr);
 
