@@ -1,11 +1,11 @@
 #include "client/Velmora.View.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "client/Velmora.DB.h"
 #include "platform/format/Text.h"
+#include "platform/json/MemberLayout.h"
 #include "protocol/Routes.h"
 
 namespace sorvane {
@@ -72,28 +72,6 @@ std::string replaceIgnoringCase(const std::string& text, std::string_view needle
     return out;
 }
 
-// Names are short: compared in place, by two overlapping words, rather than through a library
-// call per member.
-inline bool sameName(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const auto word8 = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const auto word4 = [](const char* p) {
-        std::uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (n >= 8 && n <= 16)
-        return word8(a.data()) == word8(b.data()) && word8(a.data() + n - 8) == word8(b.data() + n - 8);
-    if (n >= 4 && n < 8)
-        return word4(a.data()) == word4(b.data()) && word4(a.data() + n - 4) == word4(b.data() + n - 4);
-    return a == b;
-}
-
 } // namespace
 
 std::string TVelmoraView::Route() const {
@@ -151,15 +129,12 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
             fields.push_back(fieldIndex(name));
             types.push_back(fieldDef(fields.back()).type);
         }
-        // A record whose members are exactly the attributes in their order (the usual case)
-        // is read in one pass over its members instead of a lookup per name. Names that
-        // would be read as paths, or repeated names, always take the lookup.
-        bool positional = true;
-        for (std::size_t i = 0; i < names.size() && positional; ++i) {
-            if (names[i].find_first_of(".[") != std::string::npos) positional = false;
-            for (std::size_t j = 0; j < i && positional; ++j)
-                if (names[j] == names[i]) positional = false;
-        }
+        // Each record is read in one pass over its members, whose places are worked out once
+        // per layout of records. Names that would be read as paths take the result set's lookup.
+        std::vector<bool> path(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            path[i] = names[i].find_first_of(".[") != std::string::npos;
+        json::MemberLayout layout(names);
         if (ResultSet.RecNo() < 0) ResultSet.First();
         reserveRows(ResultSet.Count());
         constexpr int kSample = 512; // rows read before the texts' room is estimated
@@ -168,22 +143,15 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
         const std::size_t count = names.size();
         while (!ResultSet.Eof()) {
             loader.beginRow();
-            const json::ValueRef* record = positional ? ResultSet.CurrentRecord() : nullptr;
-            if (record)
+            if (const json::ValueRef* record = ResultSet.CurrentRecord())
                 record->scalarMembers(members);
             else
                 members.clear();
-            bool inOrder = members.size() == count;
-            for (std::size_t i = 0; i < count && inOrder; ++i)
-                inOrder = sameName(members[i].name, names[i]);
-            if (inOrder) {
-                for (std::size_t i = 0; i < count; ++i)
-                    if (!storeMember(loader, fields[i], types[i], members[i]))
-                        storeValue(loader, fields[i], ResultSet.FieldByName(names[i]));
-            } else {
-                for (std::size_t i = 0; i < count; ++i)
+            const std::vector<int>& at = layout.positions(members);
+            for (std::size_t i = 0; i < count; ++i)
+                if (path[i] || at[i] < 0 ||
+                    !storeMember(loader, fields[i], types[i], members[static_cast<std::size_t>(at[i])]))
                     storeValue(loader, fields[i], ResultSet.FieldByName(names[i]));
-            }
             loader.endRow();
             if (loader.rowCount() == kSample) reserveRows(ResultSet.Count());
             ResultSet.Next();

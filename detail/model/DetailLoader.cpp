@@ -7,6 +7,7 @@
 
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
+#include "platform/json/MemberLayout.h"
 
 namespace sorvane {
 namespace {
@@ -39,43 +40,14 @@ std::string numberText(json::ValueRef element, std::string_view name) {
     return v ? v->text() : std::string();
 }
 
-// Where each field's member stands in a row element: worked out from one element and kept
-// for the elements after it that have the same member names in the same order.
-class RowLayout {
-public:
-    explicit RowLayout(const DetailKind& kind) : kind_(kind), position_(kind.fields.size(), -1) {}
-
-    // The member index of each field (-1: the element has no such member).
-    const std::vector<int>& positions(const std::vector<json::ScalarMember>& members) {
-        if (!sameNames(members)) match(members);
-        return position_;
-    }
-
-private:
-    bool sameNames(const std::vector<json::ScalarMember>& members) const {
-        if (members.size() != names_.size()) return false;
-        for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].name != names_[i]) return false;
-        return true;
-    }
-    void match(const std::vector<json::ScalarMember>& members) {
-        names_.clear();
-        for (const json::ScalarMember& m : members)
-            names_.push_back(m.name);
-        for (std::size_t f = 0; f < kind_.fields.size(); ++f) {
-            position_[f] = -1;
-            for (std::size_t i = 0; i < members.size(); ++i)
-                if (members[i].name == kind_.fields[f].member) { // the first member of that name
-                    position_[f] = static_cast<int>(i);
-                    break;
-                }
-        }
-    }
-
-    const DetailKind& kind_;
-    std::vector<std::string_view> names_; // of the element last matched (valid with the document)
-    std::vector<int> position_;
-};
+// The members of a kind's fields, in field order.
+std::vector<std::string> fieldMembers(const DetailKind& kind) {
+    std::vector<std::string> members;
+    members.reserve(kind.fields.size());
+    for (const DetailField& f : kind.fields)
+        members.emplace_back(f.member);
+    return members;
+}
 
 // A text read under the regional settings by the field's type (number, date, date and time),
 // through the loader's quick forms; what the table's conversion refuses is refused with the
@@ -191,7 +163,7 @@ std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& ro
         const int count = static_cast<int>(rows.size());
         table.reserveRows(count);
         constexpr int kSample = 512; // rows read before the texts' room is estimated
-        RowLayout layout(kind);
+        json::MemberLayout layout(fieldMembers(kind));
         std::vector<json::ScalarMember> members;
         const std::size_t fieldCount = kind.fields.size();
         for (json::ElementCursor row(rows.ref()); !row.atEnd(); row.next()) {

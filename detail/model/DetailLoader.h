@@ -1,8 +1,8 @@
 #pragma once
 // Loading a detail answer: the envelope read down to the kind's rows array, and the rows
 // written into the kind's table through the table loader in one pass over each row element.
-// Members are matched to fields once per answer (rows of one answer share their layout;
-// a row laid out otherwise is matched again), not looked up by name in every row.
+// Members are matched to fields once per answer (json::MemberLayout: rows of one answer share
+// their layout; a row laid out otherwise is matched again), not looked up by name in every row.
 #include <optional>
 #include <stdexcept>
 #include <string_view>
