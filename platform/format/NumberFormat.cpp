@@ -1,5 +1,6 @@
 #include "platform/format/NumberFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,8 +14,11 @@ namespace sorvane {
 namespace {
 
 std::string fixedDigits(double v, int precision) {
-    // 1100 fractional digits hold the exact value of any double.
-    static thread_local std::array<char, 1500> buf;
+    // Room for the sign, 309 integer digits, the point and the fraction asked for, so that
+    // the conversion always succeeds.
+    static thread_local std::string buf;
+    const std::size_t need = static_cast<std::size_t>(precision) + 320;
+    if (buf.size() < need) buf.resize(need);
     const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, precision);
     return std::string(buf.data(), r.ptr);
 }
@@ -35,7 +39,8 @@ std::string roundedDigits(double v, int decimals) {
     const bool nearTie =
         (tail[0] == '5' && allOf(tail.substr(1), '0')) || (tail[0] == '4' && allOf(tail.substr(1), '9'));
     if (nearTie) {
-        s = fixedDigits(v, 1100);
+        // 1100 fractional digits hold the exact value of any double.
+        s = fixedDigits(v, std::max(1100, decimals + guard));
         point = s.find('.');
         tail = std::string_view(s).substr(point + 1 + decimals);
     }

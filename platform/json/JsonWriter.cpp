@@ -75,7 +75,13 @@ void appendNumber(std::string& out, double value) {
     }
     if (value == 0) value = 0; // no "-0"
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    // A whole number beyond the 64-bit integers would be written as digits alone, which
+    // readers take for an integer they cannot hold; the exponent form reads back as this
+    // double.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    const auto r = std::fabs(value) >= kTwoTo63
+                       ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific)
+                       : std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, r.ptr);
 }
 

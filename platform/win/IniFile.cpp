@@ -76,9 +76,12 @@ IniFile IniFile::parse(std::string_view content) {
         std::size_t start = line.find_first_not_of(" \t");
         std::string_view body =
             start == std::string::npos ? std::string_view() : std::string_view(line).substr(start);
+        // A comment line is left out whole: the parser would cut a long one and read its
+        // tail as a line of its own.
+        if (!body.empty() && (body[0] == ';' || body[0] == '#')) body = {};
         const std::size_t delimiter = body.find_first_of("=:");
         if (body.size() >= kLongLine && delimiter != std::string_view::npos && delimiter < kLongLine / 2 &&
-            body[0] != '[' && body[0] != ';' && body[0] != '#') {
+            body[0] != '[') {
             cleaned += body.substr(0, delimiter + 1);
             cleaned += kLongValueMark;
             cleaned += std::to_string(state.longValues.size());

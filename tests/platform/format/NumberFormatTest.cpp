@@ -61,6 +61,27 @@ TEST(PatternSettings, UsesTheInstalledSeparators) {
     EXPECT_EQ(formatPattern("#,###,##0.00", -1234.5), "-1.234,50");
 }
 
+TEST(PatternDecimals, ManyPlaceholdersGiveExactlyThatManyDecimals) {
+    // Beyond the 1074 fractional digits a double can have and beyond any fixed buffer.
+    const RegionalSettings br = RegionalSettings::brazilian();
+    for (const std::size_t decimals : {1074u, 1171u, 1500u, 2500u}) {
+        for (const double value : {0.1, -1.7976931348623157e308, 5e-324}) {
+            const std::string pattern = "0." + std::string(decimals, '0');
+            const std::string before = formatPattern(pattern, value, br);
+            (void)formatPattern("0.00", 2.5, br); // an earlier text never comes back
+            const std::string text = formatPattern(pattern, value, br);
+            EXPECT_EQ(text, before) << decimals;
+            const std::size_t comma = text.find(',');
+            ASSERT_NE(comma, std::string::npos) << decimals;
+            EXPECT_EQ(text.size() - comma - 1, decimals) << value;
+        }
+    }
+    // The smallest double written out exactly: its 1074 decimals end in ...5625, then zeros.
+    const std::string tiny = formatPattern("0." + std::string(1100, '0'), 5e-324, br);
+    EXPECT_EQ(tiny.substr(0, 8), "0,000000");
+    EXPECT_EQ(tiny.substr(tiny.size() - 30), "5625" + std::string(26, '0'));
+}
+
 TEST(FloatDefault, FifteenSignificantDigitsWithRegionalSeparator) {
     const auto br = RegionalSettings::brazilian();
     EXPECT_EQ(formatFloat(1234.5, br), "1234,5");

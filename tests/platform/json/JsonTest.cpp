@@ -252,6 +252,38 @@ TEST(JsonWriter, StructureNumbersAndCopies) {
     EXPECT_THROW(twice.value(2), json::TypeError);
 }
 
+TEST(JsonWriter, EveryNumberWrittenReadsBackAsTheSameValue) {
+    const double cases[] = {1.8446744073709552e19,
+                            -1.8446744073709552e19,
+                            9.223372036854775808e18,
+                            -9.223372036854775808e18,
+                            9.2233720368547748e18,
+                            1e19,
+                            -1e19,
+                            1e22,
+                            1e300,
+                            1.7976931348623157e308,
+                            -1.7976931348623157e308,
+                            5e-324,
+                            0.1,
+                            123456789012345678.0,
+                            -4503599627370497.0};
+    for (const double d : cases) {
+        std::string text;
+        json::appendNumber(text, d);
+        const auto back = json::parse(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_EQ(back->getDouble(), d) << text;
+        // A parsed number written again keeps its value too.
+        const auto again = json::parse(back->toJson());
+        ASSERT_TRUE(again.has_value()) << back->toJson();
+        EXPECT_EQ(again->getDouble(), d) << back->toJson();
+    }
+    std::string small;
+    json::appendNumber(small, 4503599627370496.0);
+    EXPECT_EQ(small, "4503599627370496"); // whole numbers within the integers stay digits
+}
+
 TEST(JsonReading, BorrowedValuesReadAsTheirOwningValues) {
     const auto v = parsed(R"({"id":7,"nome":"Ciclarte","preco":12.5,"ativo":false,"obs":null,)"
                           R"("big":18446744073709551615,"lista":[1,"b",{"c":2}]})");

@@ -32,6 +32,20 @@ TEST(IniFile, LongValuesAreReadWhole) {
     EXPECT_EQ(IniFile::parse("[S]\nk = v ; nota\n").value("S", "k").value_or("?"), "v");
 }
 
+TEST(IniFile, CommentLinesOfAnyLengthSetNothing) {
+    // Around and beyond the parser's 200-byte line buffer, with a key-like text at the end.
+    for (const std::size_t n : {10u, 150u, 199u, 200u, 228u, 600u}) {
+        for (const char* mark : {";", "#", "  ;"}) {
+            const std::string comment = mark + std::string(n, 'c') + "URLBase=https://127.0.0.2/kvx";
+            const IniFile ini = IniFile::parse(comment + "\r\n[General]\n" + comment +
+                                               "\nStoreDefault=alvedo\n" + comment + "\n");
+            EXPECT_FALSE(ini.value("", "URLBase")) << mark << n;
+            EXPECT_FALSE(ini.value("General", "URLBase")) << mark << n;
+            EXPECT_EQ(ini.value("General", "StoreDefault").value_or("?"), "alvedo") << mark << n;
+        }
+    }
+}
+
 TEST(IniFile, EncodingsAndMissingFile) {
     const IniFile cp = IniFile::parse("[S]\nk=Jo\xE3o \x80\n"); // Windows-1252: ã and the euro sign
     EXPECT_EQ(cp.value("S", "k").value_or("?"), "Jo\xC3\xA3o \xE2\x82\xAC");
