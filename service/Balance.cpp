@@ -328,12 +328,14 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
     return r;
 }
 
-void writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out) {
+std::size_t writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out) {
     out.beginObject();
     out.key("id").value(std::int64_t(record.day - dayFromCivil(2000, 1, 1)) * 10 + record.store + 1);
     out.key("cd").value(kStores[std::size_t(record.store)].code);
     out.key("data").value(formatDate(record.day));
-    out.key("hora").value(formatTime(timeOfDay));
+    out.key("hora");
+    const std::size_t timeAt = out.str().size() + 1; // after the opening quote
+    out.value(formatTime(timeOfDay));
     const auto members = protocol::balanceMembers();
     for (std::size_t i = 4; i < members.size(); ++i) {
         const std::string name(members[i].name);
@@ -346,6 +348,7 @@ void writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out)
             out.value("0,00");
     }
     out.endObject();
+    return timeAt;
 }
 
 } // namespace sorvane::service

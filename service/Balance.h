@@ -27,6 +27,7 @@ struct BalanceRecord {
 BalanceRecord computeBalance(Connection& db, int store, Day day);
 
 // Writes one record as a JSON object with all members in order; `timeOfDay` in seconds.
-void writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out);
+// Returns where the text of "hora" (the time of day) starts in out's text.
+std::size_t writeBalance(const BalanceRecord& record, int timeOfDay, json::Writer& out);
 
 } // namespace sorvane::service

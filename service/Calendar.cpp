@@ -1,7 +1,7 @@
 #include "service/Calendar.h"
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 namespace sorvane::service {
@@ -72,23 +72,60 @@ std::optional<Day> parseRouteDate(std::string_view text) {
     return dayFromCivil(*y, *m, *d);
 }
 
-std::string formatDate(Day d) {
+namespace {
+// Appends v at least `width` characters wide, zeros after the sign (printf's "%0*lld").
+void appendPadded(std::string& out, long long v, int width) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const int length = int(r.ptr - buf);
+    const char* digits = buf;
+    if (v < 0) {
+        out += '-';
+        ++digits;
+    }
+    if (length < width) out.append(std::size_t(width - length), '0');
+    out.append(digits, std::size_t(r.ptr - digits));
+}
+
+void appendDate(std::string& out, Day d) {
     int y, m, dd;
     civilFromDay(d, y, m, dd);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", dd, m, y);
-    return buf;
+    appendPadded(out, dd, 2);
+    out += '/';
+    appendPadded(out, m, 2);
+    out += '/';
+    appendPadded(out, y, 4);
+}
+
+void appendTime(std::string& out, int s) {
+    appendPadded(out, s / 3600, 2);
+    out += ':';
+    appendPadded(out, s / 60 % 60, 2);
+    out += ':';
+    appendPadded(out, s % 60, 2);
+}
+} // namespace
+
+std::string formatDate(Day d) {
+    std::string out;
+    appendDate(out, d);
+    return out;
 }
 
 std::string formatTime(int s) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
-    return buf;
+    std::string out;
+    appendTime(out, s);
+    return out;
 }
 
 std::string formatDateTime(long long secs) {
     const Day d = Day(secs >= 0 ? secs / 86400 : (secs - 86399) / 86400);
-    return formatDate(d) + " " + formatTime(int(secs - (long long)d * 86400));
+    std::string out;
+    out.reserve(19);
+    appendDate(out, d);
+    out += ' ';
+    appendTime(out, int(secs - (long long)d * 86400));
+    return out;
 }
 
 } // namespace sorvane::service

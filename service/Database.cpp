@@ -109,6 +109,18 @@ Statement& Connection::prepared(const std::string& sql) {
     return *it->second;
 }
 
+ReadTransaction::ReadTransaction(Connection& db) : db_(db) {
+    db_.prepared("BEGIN").run();
+}
+
+ReadTransaction::~ReadTransaction() {
+    try {
+        db_.prepared("COMMIT").run();
+    } catch (const DatabaseError&) {
+        // Nothing was written: a failed end leaves nothing to undo.
+    }
+}
+
 ConnectionPool::Lease ConnectionPool::acquire() {
     {
         std::lock_guard lock(mutex_);

@@ -68,6 +68,19 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
+// One snapshot of the database for several statements: what other connections commit
+// meanwhile is not seen until the end. Ends (without changes) when it goes away.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& db_;
+};
+
 // Read connections shared by the request threads: one is lent to a request at a time.
 class ConnectionPool {
 public:

@@ -1,7 +1,7 @@
 #include "service/Kinds.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/json/Json.h"
@@ -179,9 +179,14 @@ const Kind* kindByRoute(std::string_view route) {
 std::string formatCents(long long cents) {
     const bool negative = cents < 0;
     const unsigned long long a = negative ? 0ull - (unsigned long long)cents : (unsigned long long)cents;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%llu,%02llu", negative ? "-" : "", a / 100, a % 100);
-    return buf;
+    char buf[32];
+    char* p = buf;
+    if (negative) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, a / 100).ptr;
+    *p++ = ',';
+    *p++ = char('0' + a % 100 / 10);
+    *p++ = char('0' + a % 10);
+    return std::string(buf, p);
 }
 
 std::string formatReal(double value) {

@@ -1,6 +1,7 @@
 #include "service/Service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <ctime>
@@ -12,6 +13,8 @@
 #include "protocol/Routes.h"
 #include "protocol/Stores.h"
 #include "service/Balance.h"
+#include "service/BalanceCache.h"
+#include "service/BindFailure.h"
 #include "service/Calendar.h"
 #include "service/Database.h"
 #include "service/Digest.h"
@@ -25,26 +28,44 @@ using protocol::kBasePath;
 using protocol::kStoreCount;
 using protocol::kStores;
 
+constexpr std::size_t kKeepAliveRequests = 100000;
+
+void exclusiveSocketOptions(int sock) {
+    const int yes = 1;
+    // SO_REUSEADDR only lets a restart bind while old connections linger in TIME_WAIT.
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 using Clock = std::chrono::steady_clock;
 thread_local std::optional<Clock::time_point> requestStart;
 
-std::string envelope(bool success, int status, std::size_t count, std::string_view message,
-                     std::string_view dataJson = "{}") {
+// The envelope's members before the data, written up to the key "data"; the caller writes
+// the data value and ends the object.
+json::Writer envelopeHead(bool success, int status, std::size_t count, std::string_view message,
+                          std::size_t dataBytes) {
     json::Writer w;
-    w.reserve(dataJson.size() + 128);
+    w.reserve(dataBytes + message.size() * 6 + 128);
     w.beginObject();
     w.key("success").value(success);
     w.key("status").value(std::int64_t(status));
     w.key("count").value(std::int64_t(count));
     w.key("message").value(message);
-    w.key("data").raw(dataJson);
+    w.key("data");
+    return w;
+}
+
+std::string envelope(bool success, int status, std::size_t count, std::string_view message) {
+    json::Writer w = envelopeHead(success, status, count, message, 2);
+    w.beginObject().endObject();
     w.endObject();
     return w.take();
 }
 
-void answer(httplib::Response& res, int status, const std::string& body) {
+// The body is moved into the response: a detail answer of megabytes is not copied again.
+void answer(httplib::Response& res, int status, std::string body) {
     res.status = status;
-    res.set_content(body, "application/json; charset=utf-8");
+    res.body = std::move(body);
+    res.set_header("Content-Type", "application/json; charset=utf-8");
 }
 
 void fail(httplib::Response& res, int status, std::string_view message) {
@@ -129,6 +150,11 @@ struct Service::Impl {
         server.set_tcp_nodelay(true);
         // An idle kept-alive connection holds a worker until this time-out, also at shutdown.
         server.set_keep_alive_timeout(2);
+        // A client keeps its connection for as many requests as it likes while it stays busy.
+        server.set_keep_alive_max_count(kKeepAliveRequests);
+        // Without SO_REUSEPORT: a second service on a port in use must fail to bind, not share
+        // the port (and its requests) with the first.
+        server.set_socket_options(exclusiveSocketOptions);
         server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
             requestStart = Clock::now();
             if (config.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(config.delayMs));
@@ -247,15 +273,27 @@ struct Service::Impl {
             fail(res, 400, "Data inválida: " + printable(dateText));
             return;
         }
+        const std::string now = formatTime(secondsOfDayNow());
         auto db = pool.acquire();
-        const int time = secondsOfDayNow();
-        json::Writer data;
-        data.reserve(8 * 6000);
-        data.beginObject().key("balancete").beginArray();
-        for (int s = 0; s < kStoreCount; ++s)
-            writeBalance(computeBalance(*db, s, *day), time, data);
-        data.endArray().endObject();
-        answer(res, 200, envelope(true, 200, kStoreCount, "Balancete de " + formatDate(*day), data.str()));
+        std::shared_ptr<const TimedBody> kept = balances.find(storedDataStamp(*db), *day);
+        if (!kept) {
+            // The stamp and the figures come from one snapshot, so the answer is kept under
+            // the data it was made from.
+            ReadTransaction snapshot(*db);
+            const DataStamp stamp = storedDataStamp(*db);
+            auto made = std::make_shared<TimedBody>();
+            json::Writer w =
+                envelopeHead(true, 200, kStoreCount, "Balancete de " + formatDate(*day), 8 * 6000);
+            w.beginObject().key("balancete").beginArray();
+            for (int s = 0; s < kStoreCount; ++s)
+                made->timeAt.push_back(writeBalance(computeBalance(*db, s, *day), 0, w));
+            w.endArray().endObject();
+            w.endObject();
+            made->body = w.take();
+            balances.keep(stamp, *day, made);
+            kept = std::move(made);
+        }
+        answer(res, 200, kept->at(now));
     }
 
     void detail(std::string_view kindText, std::string_view storeText, std::string_view firstText,
@@ -278,19 +316,20 @@ struct Service::Impl {
         auto db = pool.acquire();
         json::Writer rows;
         const std::size_t n = writeRows(*db, *kind, store, Period{*first, *last}, rows);
-        json::Writer data;
-        data.reserve(rows.str().size() + 64);
-        data.beginObject().key(kind->route).raw(rows.str()).endObject();
-        answer(res, 200,
-               envelope(true, 200, n,
-                        std::string(kind->name) + " de " + std::string(kStores[std::size_t(store)].code) +
-                            ", " + formatDate(*first) + " a " + formatDate(*last),
-                        data.str()));
+        json::Writer w =
+            envelopeHead(true, 200, n,
+                         std::string(kind->name) + " de " + std::string(kStores[std::size_t(store)].code) +
+                             ", " + formatDate(*first) + " a " + formatDate(*last),
+                         rows.str().size() + kind->route.size() + 8);
+        w.beginObject().key(kind->route).raw(rows.str()).endObject();
+        w.endObject();
+        answer(res, 200, w.take());
     }
 
     ServiceConfig config;
     DigestVerifier verifier;
     ConnectionPool pool;
+    BalanceCache balances;
     httplib::SSLServer server;
     std::mutex logMutex;
 };
@@ -305,7 +344,7 @@ int Service::bind() {
         if (port <= 0) throw std::runtime_error("não foi possível escutar em " + c.host);
         c.port = port;
     } else if (!impl_->server.bind_to_port(c.host, c.port)) {
-        throw std::runtime_error("não foi possível escutar em " + c.host + ":" + std::to_string(c.port));
+        throw std::runtime_error(bindFailure(c.host, c.port));
     }
     return c.port;
 }

@@ -1,4 +1,5 @@
 // The body-format writer: string and number texts, parsed values and the streaming writer.
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -12,11 +13,9 @@ namespace {
 
 void appendHex4(std::string& out, unsigned v) {
     static const char digits[] = "0123456789ABCDEF";
-    out += "\\u";
-    out += digits[(v >> 12) & 0xF];
-    out += digits[(v >> 8) & 0xF];
-    out += digits[(v >> 4) & 0xF];
-    out += digits[v & 0xF];
+    const char text[6] = {
+        '\\', 'u', digits[(v >> 12) & 0xF], digits[(v >> 8) & 0xF], digits[(v >> 4) & 0xF], digits[v & 0xF]};
+    out.append(text, sizeof text);
 }
 
 // Decodes the UTF-8 sequence at s[i] and advances i past it; an invalid sequence yields
@@ -37,21 +36,31 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
 } // namespace
 
 void appendQuoted(std::string& out, std::string_view s) {
+    // Printable ASCII other than '"', '\\' and '/' goes out as it is, in runs.
+    static constexpr auto plain = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x7F; ++c)
+            t[std::size_t(c)] = c != '"' && c != '\\' && c != '/';
+        return t;
+    }();
     out += '"';
     std::size_t i = 0;
     while (i < s.size()) {
+        const std::size_t start = i;
+        while (i < s.size() && plain[static_cast<unsigned char>(s[i])])
+            ++i;
+        out.append(s.data() + start, i - start);
+        if (i == s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F) {
-                appendHex4(out, c);
-            } else if (c == '"') {
+            if (c == '"') {
                 out += "\\\"";
             } else if (c == '\\') {
                 out += "\\\\";
             } else if (c == '/') {
                 out += "\\/";
             } else {
-                out += static_cast<char>(c);
+                appendHex4(out, c);
             }
             ++i;
             continue;

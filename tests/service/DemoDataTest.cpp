@@ -126,9 +126,19 @@ TEST(RouteDates, WithOrWithoutLeadingZerosAndOnlyRealDays) {
     };
     for (const auto& [text, day] : cases)
         EXPECT_EQ(parseRouteDate(text), day) << text;
+    // Fields zero-padded to their width, wider values kept whole, times before 1970 too.
+    const std::vector<std::pair<long long, std::string>> moments = {
+        {(long long)dayFromCivil(2019, 9, 5) * 86400 + 3600 * 13 + 61, "05/09/2019 13:01:01"},
+        {0, "01/01/1970 00:00:00"},
+        {-1, "31/12/1969 23:59:59"},
+        {(long long)dayFromCivil(1900, 1, 1) * 86400 + 86399, "01/01/1900 23:59:59"},
+        {(long long)dayFromCivil(10000, 12, 31) * 86400 + 600, "31/12/10000 00:10:00"},
+        {(long long)dayFromCivil(987, 2, 3) * 86400 + 7, "03/02/0987 00:00:07"},
+    };
+    for (const auto& [seconds, text] : moments)
+        EXPECT_EQ(formatDateTime(seconds), text) << seconds;
     EXPECT_EQ(formatDate(dayFromCivil(2019, 9, 5)), "05/09/2019");
-    EXPECT_EQ(formatDateTime((long long)dayFromCivil(2019, 9, 5) * 86400 + 3600 * 13 + 61),
-              "05/09/2019 13:01:01");
+    EXPECT_EQ(formatTime(9 * 3600 + 5), "09:00:05");
 }
 
 } // namespace

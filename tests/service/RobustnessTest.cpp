@@ -205,6 +205,55 @@ TEST(ServiceLifecycle, SigtermStopsCleanly) {
     EXPECT_NE(s.logLines().back().find("encerrado"), std::string::npos);
 }
 
+// Runs a shell command; returns its exit status and what it wrote on both outputs.
+std::pair<int, std::string> runCommand(const std::string& cmd) {
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    std::string out;
+    char buf[1024];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    return {::pclose(p), out};
+}
+
+TEST(ServiceLifecycle, ASecondServiceOnAPortInUseIsRefusedAndTheFirstKeepsServing) {
+    ServiceProcess first;
+    const std::filesystem::path certs = first.workDir() / "second-certs";
+    // A second service that did start would run until the time-out ends it.
+    const auto [status, out] =
+        runCommand("timeout 30 '" + ServiceProcess::executable().string() +
+                   "' --listen 127.0.0.1:" + std::to_string(first.port()) + " --db '" +
+                   first.databaseFile().string() + "' --user outro --password-file '" +
+                   first.passwordFile().string() + "' --make-certs '" + certs.string() + "'");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << out;
+    EXPECT_NE(out.find("endereço já em uso: 127.0.0.1:" + std::to_string(first.port())), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("listening"), std::string::npos) << out;
+
+    // Every request still reaches the first service, with its own password.
+    auto cp = clientFor(first);
+    for (int i = 0; i < 4; ++i) {
+        const auto res = cp->Get("/velmora/v2/ovedra//",
+                                 {{"Authorization", clientDigest(first.user(), first.password(), "/")}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+    EXPECT_EQ(first.settledRequestCount(), 4u);
+}
+
+TEST_F(Robustness, AKeptAliveConnectionServesManyRequests) {
+    auto cp = clientFor(*service_);
+    cp->set_keep_alive(true);
+    const httplib::Headers h = {{"Authorization", clientDigest(service_->user(), service_->password(), "/")}};
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const auto res = cp->Get("/velmora/v2/ovedra//", h);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_NE(res->get_header_value("Connection"), "close");
+    }
+}
+
 TEST(ServiceFaults, StatusBodyAndDelayOnChosenRoutes) {
     char dirTemplate[] = "/tmp/sorvane-fault-XXXXXX";
     ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
