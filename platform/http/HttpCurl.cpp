@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -60,7 +61,6 @@ struct Transfer {
     curl_off_t lastDown = 0;
     curl_off_t lastUp = 0;
     bool outOfMemory = false;
-    std::vector<Certificate> extraCAs;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -127,16 +127,6 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
     return 0;
 }
 
-// Adds the extra authority to the verification store libcurl built from the system's.
-CURLcode onSslContext(CURL*, void* sslctx, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-    for (const auto& cert : t->extraCAs) {
-        if (X509_STORE_add_cert(store, cert.get()) != 1) ERR_clear_error(); // already present
-    }
-    return CURLE_OK;
-}
-
 bool readCertificates(const std::string& file, std::vector<Certificate>& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
@@ -150,6 +140,46 @@ bool readCertificates(const std::string& file, std::vector<Certificate>& out) {
         out.emplace_back(x);
     ERR_clear_error();
     return !out.empty();
+}
+
+struct StoreDeleter {
+    void operator()(X509_STORE* s) const { X509_STORE_free(s); }
+};
+using TrustStore = std::unique_ptr<X509_STORE, StoreDeleter>;
+
+// The authorities a request trusts: the system's, from where libcurl would read them, and
+// those of the extra file. Reading the system bundle costs far more than a handshake, so a
+// store is built once per process (per extra file) and shared by every request after.
+// nullptr when the extra file cannot be read (tried again by the next request).
+X509_STORE* trustStore(const std::string& caFile) {
+    static std::mutex mutex;
+    static std::map<std::string, TrustStore> stores;
+    std::lock_guard lock(mutex);
+    if (const auto it = stores.find(caFile); it != stores.end()) return it->second.get();
+    std::vector<Certificate> extra;
+    if (!caFile.empty() && !readCertificates(caFile, extra)) return nullptr;
+    TrustStore store(X509_STORE_new());
+    EasyHandle probe(curl_easy_init());
+    if (!store || !probe) return nullptr;
+    char* bundle = nullptr;
+    char* folder = nullptr;
+    curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &bundle);
+    curl_easy_getinfo(probe.get(), CURLINFO_CAPATH, &folder);
+    if (bundle && *bundle) X509_STORE_load_file(store.get(), bundle);
+    if (folder && *folder) X509_STORE_load_path(store.get(), folder);
+    for (const auto& cert : extra) {
+        if (X509_STORE_add_cert(store.get(), cert.get()) != 1) ERR_clear_error(); // already present
+    }
+    ERR_clear_error();
+    // As libcurl sets up its own store: a trusted intermediate may end a chain.
+    X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    return stores.emplace(caFile, std::move(store)).first->second.get();
+}
+
+// Gives the connection the shared trust store instead of one of its own.
+CURLcode onSslContext(CURL*, void* sslctx, void* store) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslctx), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
 }
 
 using detail::authorityOf;
@@ -261,7 +291,8 @@ Response perform(const Request& request) {
     Transfer transfer;
     transfer.response = &response;
 
-    if (!request.caFile.empty() && !readCertificates(request.caFile, transfer.extraCAs)) {
+    X509_STORE* const trust = trustStore(request.caFile);
+    if (!trust) {
         response.failure = Failure::BadRequest;
         response.message = "Não foi possível ler o arquivo de certificados " + request.caFile;
         return response;
@@ -295,10 +326,11 @@ Response perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Sorvane");
-    if (!transfer.extraCAs.empty()) {
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &transfer);
-    }
+    // Certificates are verified against the shared store only: libcurl reads no bundle itself.
+    curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, trust);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
