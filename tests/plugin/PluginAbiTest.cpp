@@ -8,11 +8,14 @@
 
 #include <oleauto.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/HostString.h"
@@ -149,6 +152,54 @@ void pumpMessages() {
     }
 }
 
+// A message box would wait for a user that a test does not have: a watcher closes any dialog
+// window of this process and keeps its text, so the test fails instead of hanging.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher() : thread_([this] { watch(); }) {}
+    ~MessageBoxWatcher() {
+        stop_ = true;
+        thread_.join();
+    }
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    std::vector<std::wstring> seen() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+private:
+    void watch() {
+        while (!stop_) {
+            EnumWindows(&MessageBoxWatcher::visit, reinterpret_cast<LPARAM>(this));
+            Sleep(100);
+        }
+    }
+    static BOOL CALLBACK visit(HWND window, LPARAM self) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t cls[16] = {};
+        GetClassNameW(window, cls, 16);
+        if (process == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(window)) {
+            wchar_t text[512] = {};
+            GetDlgItemTextW(window, 0xFFFF, text, 512); // the box's message
+            auto* watcher = reinterpret_cast<MessageBoxWatcher*>(self);
+            {
+                const std::lock_guard<std::mutex> lock(watcher->mutex_);
+                watcher->seen_.push_back(text);
+            }
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
+    }
+
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> seen_;
+    std::thread thread_;
+};
+
 class PluginAbi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,6 +219,7 @@ protected:
     }
     void TearDown() override {
         pumpMessages();
+        EXPECT_TRUE(watcher.seen().empty()) << "a message box came up";
         std::error_code ec;
         std::filesystem::remove(iniPath, ec);
     }
@@ -183,6 +235,7 @@ protected:
     }
 
     std::filesystem::path iniPath;
+    MessageBoxWatcher watcher;
 };
 
 TEST_F(PluginAbi, ListingTextsAndIconsBeforeAndAfterAWindow) {
