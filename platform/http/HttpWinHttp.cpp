@@ -413,10 +413,10 @@ Response exchange(HINTERNET session, const Request& request, Method method, cons
             if (read == 0) break;
         }
     } catch (const std::bad_alloc&) {
-        Response response;
-        response.failure = Failure::Transport;
-        response.message = detail::kOutOfMemory;
-        return response;
+        Response outOfMemory;
+        outOfMemory.failure = Failure::Transport;
+        outOfMemory.message = detail::kOutOfMemory;
+        return outOfMemory;
     }
     return response;
 }
