@@ -1,11 +1,9 @@
 #include "shell/Config.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/format/Text.h"
 #include "platform/win/IniFile.h"
-#include "platform/win/Module.h"
 
 namespace sorvane {
 namespace {
@@ -29,8 +27,7 @@ std::size_t characterLength(std::string_view s, std::size_t i) {
 std::string kvxIniPath() {
     std::string path = environment("SORVANE_KVX_INI");
     if (!path.empty()) return path;
-    const std::filesystem::path exe = win::mainProgramPath();
-    return (exe.parent_path() / "KVX.ini").string();
+    return win::hostIniDefaultPath();
 }
 
 std::string defaultServiceAddress(const ClientSettings& settings) {

@@ -1,7 +1,10 @@
 #pragma once
 // Reading a Windows initialisation file: sections and keys found without regard to ASCII case,
-// the first occurrence of a key counting. The file may be UTF-8 or Windows-1252 (values that are
-// not valid UTF-8 are taken as Windows-1252). A missing or unreadable file is an empty one.
+// the first occurrence of a key counting, blanks around a value and one pair of surrounding
+// quotes removed. The file may be UTF-8 or Windows-1252 (values that are not valid UTF-8 are
+// taken as Windows-1252). A missing or unreadable file is an empty one. On Windows the file is
+// read by Windows itself (GetPrivateProfileStringW), which keeps a "; text" after a value;
+// elsewhere by libinih, which takes it for a comment.
 #include <map>
 #include <optional>
 #include <string>
@@ -18,9 +21,16 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     std::string value(std::string_view section, std::string_view key, std::string_view fallback) const;
 
+    // The key of a value in the table: section and key in lower case.
+    static std::string keyOf(std::string_view section, std::string_view key);
+
 private:
     bool loaded_ = false;
     std::map<std::string, std::string> values_; // "section\nkey" in lower case -> UTF-8 value
 };
+
+// Where the host keeps its initialisation file: "C:\\KVX\\Bin\\KVX.ini" on Windows, KVX.ini
+// beside the main program elsewhere.
+std::string hostIniDefaultPath();
 
 } // namespace sorvane::win
