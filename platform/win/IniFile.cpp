@@ -9,12 +9,6 @@ std::string IniFile::keyOf(std::string_view section, std::string_view key) {
     return asciiLower(section) + '\n' + asciiLower(key);
 }
 
-std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
-    auto it = values_.find(keyOf(section, key));
-    if (it == values_.end()) return std::nullopt;
-    return it->second;
-}
-
 std::string IniFile::value(std::string_view section, std::string_view key, std::string_view fallback) const {
     auto v = value(section, key);
     return v ? *v : std::string(fallback);

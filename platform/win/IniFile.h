@@ -3,9 +3,11 @@
 // the first occurrence of a key counting, blanks around a value and one pair of surrounding
 // quotes removed. The file may be UTF-8 or Windows-1252 (values that are not valid UTF-8 are
 // taken as Windows-1252). A missing or unreadable file is an empty one. On Windows the file is
-// read by Windows itself (GetPrivateProfileStringW), which keeps a "; text" after a value;
-// elsewhere by libinih, which takes it for a comment.
+// read by Windows itself (GetPrivateProfileStringW at each lookup), which keeps a "; text"
+// after a value and reads only the first of two sections of one name; elsewhere by libinih,
+// which takes the text for a comment and joins the sections.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +28,9 @@ public:
 
 private:
     bool loaded_ = false;
-    std::map<std::string, std::string> values_; // "section\nkey" in lower case -> UTF-8 value
+    std::map<std::string, std::string> values_; // Linux: "section\nkey" in lower case -> UTF-8 value
+    std::string path_;                          // Windows: the file, which Windows reads at each lookup
+    std::shared_ptr<const void> temporary_;     // Windows: removes the file parse() wrote, with the last copy
 };
 
 // Where the host keeps its initialisation file: "C:\\KVX\\Bin\\KVX.ini" on Windows, KVX.ini

@@ -112,6 +112,12 @@ IniFile IniFile::read(const std::string& path) {
     }
 }
 
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    auto it = values_.find(keyOf(section, key));
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::string hostIniDefaultPath() {
     const std::filesystem::path program = mainProgramPath();
     return (program.parent_path() / "KVX.ini").string();

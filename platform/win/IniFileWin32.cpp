@@ -1,6 +1,7 @@
-// Reading the host's initialisation file through Windows itself (GetPrivateProfileStringW),
-// so that the plug-in reads KVX.ini exactly as the host and every Windows program do: one pair
-// of surrounding quotes removed, blanks around values dropped, the first of repeated keys.
+// Reading the host's initialisation file through Windows itself (GetPrivateProfileStringW at
+// each lookup), so that the plug-in reads KVX.ini exactly as the host and every Windows
+// program do: one pair of surrounding quotes removed, blanks around values dropped, the first
+// of repeated keys.
 #include "platform/win/IniFile.h"
 
 #include <windows.h>
@@ -23,28 +24,18 @@ std::string utf8Of(std::wstring_view text) {
     return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
-// One GetPrivateProfileStringW / GetPrivateProfileSectionNamesW answer, in a buffer that grows
-// until the answer fits (the calls cut it silently: their result is then the size less one or two).
-template <typename Read> std::wstring readWhole(Read read, DWORD listEnd) {
+// GetPrivateProfileStringW's answer, in a buffer that grows until the answer fits (the call
+// cuts it silently: its result is then the buffer's size less one).
+std::wstring profileString(const std::wstring& section, const std::wstring& key, const wchar_t* fallback,
+                           const std::wstring& file) {
     std::vector<wchar_t> buffer(1024);
     for (;;) {
-        const DWORD n = read(buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n + listEnd < buffer.size() || buffer.size() >= (DWORD{1} << 24))
+        const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), fallback, buffer.data(),
+                                                 static_cast<DWORD>(buffer.size()), file.c_str());
+        if (n + 1 < buffer.size() || buffer.size() >= (std::size_t{1} << 24))
             return std::wstring(buffer.data(), n);
         buffer.resize(buffer.size() * 4);
     }
-}
-
-// The names of a double-zero-ended list.
-std::vector<std::wstring> namesOf(const std::wstring& list) {
-    std::vector<std::wstring> names;
-    for (std::size_t at = 0; at < list.size();) {
-        const std::size_t end = list.find(L'\0', at);
-        const std::size_t stop = end == std::wstring::npos ? list.size() : end;
-        if (stop > at) names.emplace_back(list.substr(at, stop - at));
-        at = stop + 1;
-    }
-    return names;
 }
 
 // Windows reads a file without a byte-order mark in the system's code page; a file written as
@@ -63,6 +54,31 @@ std::string valueText(const std::wstring& value) {
     return bytes != asRead && isValidUtf8(bytes) ? bytes : asRead;
 }
 
+bool startsWithUtf16Mark(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// A zero byte is no INI content: outside UTF-16 it becomes a blank, as on the other build
+// (Windows itself would stop reading the line at it).
+bool blankZeroBytes(std::string& bytes) {
+    if (startsWithUtf16Mark(bytes) || bytes.find('\0') == std::string::npos) return false;
+    for (char& c : bytes)
+        if (c == '\0') c = ' ';
+    return true;
+}
+
+// A file of parse()'s, removed when the last IniFile reading it goes.
+struct TemporaryFile {
+    explicit TemporaryFile(std::wstring path) : path(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { DeleteFileW(path.c_str()); }
+    std::wstring path;
+};
+
+// What a lookup answers for a key the file does not have.
+constexpr const wchar_t* kMissing = L"\x1F<sem valor>\x1F";
+
 } // namespace
 
 IniFile IniFile::read(const std::string& path) {
@@ -71,52 +87,54 @@ IniFile IniFile::read(const std::string& path) {
     const std::wstring file = wide(path);
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return IniFile();
-    const HANDLE probe = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return IniFile();
-    CloseHandle(probe);
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return IniFile();
+    LARGE_INTEGER size{};
+    std::string bytes;
+    if (GetFileSizeEx(handle, &size) && size.QuadPart < (LONGLONG{1} << 24)) {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+        bytes.resize(got);
+    }
+    CloseHandle(handle);
+    if (blankZeroBytes(bytes)) return parse(bytes);
 
     IniFile ini;
     ini.loaded_ = true;
-    const std::wstring sections = readWhole(
-        [&](wchar_t* out, DWORD size) { return GetPrivateProfileSectionNamesW(out, size, file.c_str()); }, 2);
-    for (const std::wstring& section : namesOf(sections)) {
-        const std::wstring keys = readWhole(
-            [&](wchar_t* out, DWORD size) {
-                return GetPrivateProfileStringW(section.c_str(), nullptr, L"", out, size, file.c_str());
-            },
-            2);
-        for (const std::wstring& key : namesOf(keys)) {
-            const std::wstring value = readWhole(
-                [&](wchar_t* out, DWORD size) {
-                    return GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", out, size,
-                                                    file.c_str());
-                },
-                1);
-            ini.values_.emplace(keyOf(utf8Of(section), utf8Of(key)), valueText(value));
-        }
-    }
+    ini.path_ = path;
     return ini;
 }
 
-IniFile IniFile::parse(std::string_view content) {
-    // Windows reads initialisation files only from files: the text goes through a temporary one.
+IniFile IniFile::parse(std::string_view text) {
+    std::string content(text);
+    blankZeroBytes(content);
+    // Windows reads initialisation files only from files: the text goes into a temporary one,
+    // which lives as long as the IniFile that reads it.
     wchar_t folder[MAX_PATH + 1] = {};
     wchar_t name[MAX_PATH + 1] = {};
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"ini", 0, name)) return IniFile();
-    IniFile ini;
+    auto temporary = std::make_shared<TemporaryFile>(name);
     const HANDLE out =
         CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        const bool whole =
-            WriteFile(out, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-            written == content.size();
-        CloseHandle(out);
-        if (whole) ini = read(utf8Of(name));
-    }
-    DeleteFileW(name);
+    if (out == INVALID_HANDLE_VALUE) return IniFile();
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(out, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size();
+    CloseHandle(out);
+    if (!whole) return IniFile();
+    IniFile ini = read(utf8Of(name));
+    ini.temporary_ = std::move(temporary);
     return ini;
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    if (!loaded_) return std::nullopt;
+    const std::wstring answer = profileString(wide(section), wide(key), kMissing, wide(path_));
+    if (answer == kMissing) return std::nullopt;
+    return valueText(answer);
 }
 
 std::string hostIniDefaultPath() {

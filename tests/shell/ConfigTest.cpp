@@ -46,22 +46,26 @@ private:
     fs::path path_;
 };
 
+// Sets (value) or clears (nullptr) an environment variable of this process.
+void setEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : ""); // an empty value removes the variable
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
 // Sets or clears an environment variable for one test and restores it afterwards.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
+        setEnvironment(name, value);
     }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
+    ~ScopedEnv() { setEnvironment(name_, old_ ? old_->c_str() : nullptr); }
 
 private:
     const char* name_;
@@ -212,9 +216,13 @@ TEST(Settings, IniPathAndDefaultServiceComeFromTheEnvironment) {
     }
     {
         ScopedEnv ini("SORVANE_KVX_INI", nullptr);
+#ifdef _WIN32
+        EXPECT_EQ(kvxIniPath(), "C:\\KVX\\Bin\\KVX.ini"); // where the host keeps it
+#else
         const fs::path p = kvxIniPath();
         EXPECT_EQ(p.filename(), "KVX.ini");
         EXPECT_TRUE(fs::exists(p.parent_path() / "test_shell")) << p; // beside this program
+#endif
     }
     EXPECT_EQ(defaultServiceAddress(settingsWith({{"SORVANE_DEFAULT_SERVICE", "servico.interno"}})),
               "servico.interno");
