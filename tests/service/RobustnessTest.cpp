@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 
 #include "tests/service/ServiceTestSupport.h"
 
@@ -182,10 +183,14 @@ TEST_F(Robustness, TheLogHasOneLinePerRequestAndNoSecret) {
     ASSERT_TRUE(get("balancete/2019-9-18"));
     ASSERT_TRUE(get("balancete/nada"));
     ASSERT_EQ(service_->waitForRequestCount(before + 2), before + 2);
+    // Each request is logged once its answer is sent: two answered by different threads may
+    // be logged in either order.
+    std::map<std::string, int> logged;
     const auto reqs = service_->requests();
-    EXPECT_EQ(reqs[before].target, "/velmora/v2/ovedra/balancete/2019-9-18");
-    EXPECT_EQ(reqs[before].status, 200);
-    EXPECT_EQ(reqs[before + 1].status, 400);
+    for (std::size_t i = before; i < reqs.size(); ++i)
+        logged[reqs[i].target] = reqs[i].status;
+    EXPECT_EQ(logged, (std::map<std::string, int>{{"/velmora/v2/ovedra/balancete/2019-9-18", 200},
+                                                  {"/velmora/v2/ovedra/balancete/nada", 400}}));
     for (const auto& line : service_->logLines()) {
         EXPECT_EQ(line.find(service_->password()), std::string::npos) << line;
         EXPECT_EQ(line.find("response="), std::string::npos) << line;
