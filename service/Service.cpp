@@ -12,8 +12,8 @@
 #include "platform/json/Json.h"
 #include "protocol/Routes.h"
 #include "protocol/Stores.h"
+#include "service/AnswerCache.h"
 #include "service/Balance.h"
-#include "service/BalanceCache.h"
 #include "service/BindFailure.h"
 #include "service/Calendar.h"
 #include "service/Database.h"
@@ -29,6 +29,8 @@ using protocol::kStoreCount;
 using protocol::kStores;
 
 constexpr std::size_t kKeepAliveRequests = 100000;
+// Memory for kept answers: some thousand balance answers, or a few dozen large drill-downs.
+constexpr std::size_t kAnswerBudgetBytes = 128u << 20;
 
 void exclusiveSocketOptions(int sock) {
     const int yes = 1;
@@ -267,6 +269,18 @@ struct Service::Impl {
         }
     }
 
+    // The answer kept under `key`, or the one `make` writes (kept then). The stamp and the
+    // answer come from one snapshot, so an answer is kept under the data it was made from.
+    std::shared_ptr<const TimedBody> keptOrMade(Connection& db, const std::string& key,
+                                                const std::function<TimedBody(Connection&)>& make) {
+        if (auto kept = answers.find(storedDataStamp(db), key)) return kept;
+        ReadTransaction snapshot(db);
+        const DataStamp stamp = storedDataStamp(db);
+        auto made = std::make_shared<const TimedBody>(make(db));
+        answers.keep(stamp, key, made);
+        return made;
+    }
+
     void balance(std::string_view dateText, httplib::Response& res) {
         const auto day = parseRouteDate(dateText);
         if (!day) {
@@ -275,25 +289,19 @@ struct Service::Impl {
         }
         const std::string now = formatTime(secondsOfDayNow());
         auto db = pool.acquire();
-        std::shared_ptr<const TimedBody> kept = balances.find(storedDataStamp(*db), *day);
-        if (!kept) {
-            // The stamp and the figures come from one snapshot, so the answer is kept under
-            // the data it was made from.
-            ReadTransaction snapshot(*db);
-            const DataStamp stamp = storedDataStamp(*db);
-            auto made = std::make_shared<TimedBody>();
+        const auto body = keptOrMade(*db, "balancete/" + std::to_string(*day), [&](Connection& c) {
+            TimedBody made;
             json::Writer w =
                 envelopeHead(true, 200, kStoreCount, "Balancete de " + formatDate(*day), 8 * 6000);
             w.beginObject().key("balancete").beginArray();
             for (int s = 0; s < kStoreCount; ++s)
-                made->timeAt.push_back(writeBalance(computeBalance(*db, s, *day), 0, w));
+                made.timeAt.push_back(writeBalance(computeBalance(c, s, *day), 0, w));
             w.endArray().endObject();
             w.endObject();
-            made->body = w.take();
-            balances.keep(stamp, *day, made);
-            kept = std::move(made);
-        }
-        answer(res, 200, kept->at(now));
+            made.body = w.take();
+            return made;
+        });
+        answer(res, 200, body->at(now));
     }
 
     void detail(std::string_view kindText, std::string_view storeText, std::string_view firstText,
@@ -314,22 +322,27 @@ struct Service::Impl {
             return;
         }
         auto db = pool.acquire();
-        json::Writer rows;
-        const std::size_t n = writeRows(*db, *kind, store, Period{*first, *last}, rows);
-        json::Writer w =
-            envelopeHead(true, 200, n,
-                         std::string(kind->name) + " de " + std::string(kStores[std::size_t(store)].code) +
-                             ", " + formatDate(*first) + " a " + formatDate(*last),
-                         rows.str().size() + kind->route.size() + 8);
-        w.beginObject().key(kind->route).raw(rows.str()).endObject();
-        w.endObject();
-        answer(res, 200, w.take());
+        const std::string key = std::string(kind->route) + "/" + std::to_string(store) + "/" +
+                                std::to_string(*first) + "/" + std::to_string(*last);
+        const auto body = keptOrMade(*db, key, [&](Connection& c) {
+            json::Writer rows;
+            const std::size_t n = writeRows(c, *kind, store, Period{*first, *last}, rows);
+            json::Writer w = envelopeHead(true, 200, n,
+                                          std::string(kind->name) + " de " +
+                                              std::string(kStores[std::size_t(store)].code) + ", " +
+                                              formatDate(*first) + " a " + formatDate(*last),
+                                          rows.str().size() + kind->route.size() + 8);
+            w.beginObject().key(kind->route).raw(rows.str()).endObject();
+            w.endObject();
+            return TimedBody{w.take(), {}};
+        });
+        answer(res, 200, body->body);
     }
 
     ServiceConfig config;
     DigestVerifier verifier;
     ConnectionPool pool;
-    BalanceCache balances;
+    AnswerCache answers{kAnswerBudgetBytes};
     httplib::SSLServer server;
     std::mutex logMutex;
 };

@@ -1,4 +1,4 @@
-#include "service/BalanceCache.h"
+#include "service/AnswerCache.h"
 
 #include <algorithm>
 
@@ -21,27 +21,34 @@ std::string TimedBody::at(std::string_view time) const {
     return out;
 }
 
-void BalanceCache::dropAllUnlessStamp(const DataStamp& stamp) {
+void AnswerCache::dropAllUnlessStamp(const DataStamp& stamp) {
     if (stamp == stamp_) return;
     stamp_ = stamp;
     bodies_.clear();
     order_.clear();
+    bytes_ = 0;
 }
 
-std::shared_ptr<const TimedBody> BalanceCache::find(const DataStamp& stamp, Day day) {
+std::shared_ptr<const TimedBody> AnswerCache::find(const DataStamp& stamp, const std::string& key) {
     std::lock_guard lock(mutex_);
     dropAllUnlessStamp(stamp);
-    const auto it = bodies_.find(day);
+    const auto it = bodies_.find(key);
     return it == bodies_.end() ? nullptr : it->second;
 }
 
-void BalanceCache::keep(const DataStamp& stamp, Day day, std::shared_ptr<const TimedBody> body) {
+void AnswerCache::keep(const DataStamp& stamp, const std::string& key,
+                       std::shared_ptr<const TimedBody> body) {
     std::lock_guard lock(mutex_);
     dropAllUnlessStamp(stamp);
-    if (capacity_ == 0) return;
-    if (bodies_.insert_or_assign(day, std::move(body)).second) order_.push_back(day);
-    while (bodies_.size() > capacity_) {
-        bodies_.erase(order_.front());
+    const std::size_t size = body->body.size();
+    if (size > budget_ / 4 || bodies_.count(key)) return;
+    bodies_.emplace(key, std::move(body));
+    order_.push_back(key);
+    bytes_ += size;
+    while (bytes_ > budget_) {
+        const auto oldest = bodies_.find(order_.front());
+        bytes_ -= oldest->second->body.size();
+        bodies_.erase(oldest);
         order_.pop_front();
     }
 }
