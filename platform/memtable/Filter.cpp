@@ -13,6 +13,23 @@ namespace sorvane::memtable {
 
 // ---- Like patterns ---------------------------------------------------------------------
 
+namespace {
+
+// Where part first occurs in text, or npos. glibc's memmem (a GNU extension) finds the short
+// parts of like patterns several times faster than a first-character scan; other C libraries
+// take the standard search.
+std::size_t findPart(std::string_view text, std::string_view part) {
+#if defined(__GLIBC__)
+    const void* hit = memmem(text.data(), text.size(), part.data(), part.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+               : std::string_view::npos;
+#else
+    return text.find(part);
+#endif
+}
+
+} // namespace
+
 LikePattern::LikePattern(std::string_view pattern) {
     wildcard_ = pattern.find('%') != std::string_view::npos;
     openStart_ = !pattern.empty() && pattern.front() == '%';
@@ -47,7 +64,7 @@ bool LikePattern::matches(std::string_view text) const {
     for (std::size_t i = first; i < last; ++i) {
         const std::string& part = parts_[i];
         if (part.size() > text.size()) return false;
-        const std::size_t at = text.find(part);
+        const std::size_t at = findPart(text, part);
         if (at == std::string_view::npos) return false;
         text.remove_prefix(at + part.size());
     }
