@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the Qt back ends' tests: the shared fixtures with Qt types, files, poppler.
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -29,5 +31,11 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
 QString pdfText(const QString& pdfPath);
 // A pdfinfo field ("Pages", "Page size").
 QString pdfInfo(const QString& pdfPath, const QString& field);
+// The PDF's first page as a picture at dpi (pdftoppm), made in dir.
+QImage rasterise(const QString& pdf, const QString& dir, int dpi);
+// Mean absolute difference per channel (0..255) of two images of the same size.
+double meanDifference(const QImage& a, const QImage& b);
+// True when no pixel of the region is darker than light grey.
+bool regionIsWhite(const QImage& img, const QRect& r);
 
 } // namespace sorvane::report::testing
