@@ -182,8 +182,13 @@ private:
         wchar_t cls[16] = {};
         GetClassNameW(window, cls, 16);
         if (process == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(window)) {
+            // The box's message; asked with a time limit, as the box's thread may be the one
+            // waiting for this watcher to end.
             wchar_t text[512] = {};
-            GetDlgItemTextW(window, 0xFFFF, text, 512); // the box's message
+            DWORD_PTR copied = 0;
+            if (const HWND message = GetDlgItem(window, 0xFFFF))
+                SendMessageTimeoutW(message, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
+                                    SMTO_ABORTIFHUNG, 200, &copied);
             auto* watcher = reinterpret_cast<MessageBoxWatcher*>(self);
             {
                 const std::lock_guard<std::mutex> lock(watcher->mutex_);

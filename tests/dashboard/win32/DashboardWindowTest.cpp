@@ -107,6 +107,38 @@ TEST_F(DashboardWindow, OpensAsABorderlessChildFillingTheHostWithItsThreeAreas) 
     EXPECT_EQ(rectIn(form->SC().hwnd(), form->hwnd()).left, panel.left);
 }
 
+TEST_F(DashboardWindow, TopBarButtonsCarryTheirToolTips) {
+    const HWND tips = form->Panel4().toolTips();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 3);
+    const struct {
+        HWND button;
+        const wchar_t* tip;
+    } cases[] = {{form->Panel4().btn(), L"Esconde/Mostra barra lateral"},
+                 {form->Panel4().SpeedButton1(), L"Imprimir balancete"},
+                 {form->Panel4().SpeedButton2(), L"Executar cálculo conforme barra lateral"}};
+    for (const auto& c : cases) {
+        wchar_t text[80] = {};
+        TOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.hwnd = form->Panel4().hwnd();
+        info.uId = reinterpret_cast<UINT_PTR>(c.button);
+        info.lpszText = text;
+        SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+        EXPECT_STREQ(text, c.tip);
+    }
+}
+
+TEST_F(DashboardWindow, WaitLabelAndBusyCursorLastWhileTheWorkRuns) {
+    form->beginWait("Aguarde... Atualizando Dados...");
+    EXPECT_TRUE(form->Panel4().waitShown());
+    EXPECT_EQ(form->Panel4().waitText(), "Aguarde... Atualizando Dados...");
+    EXPECT_TRUE(ui::busyCursorShown());
+    form->endWait();
+    EXPECT_FALSE(form->Panel4().waitShown());
+    EXPECT_FALSE(ui::busyCursorShown());
+}
+
 TEST_F(DashboardWindow, OpeningPutsTheDatesTheModeAndTheStoreOnTheSideBar) {
     const DashboardInputs inputs = form->Panel1().inputs();
     EXPECT_EQ(inputs.calculation,
