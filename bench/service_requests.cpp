@@ -1,8 +1,10 @@
 // bench-deps: service test_support
 // velmora-service under load: requests per second and median latency of the balance route and
 // of a detail route of about 10 000 rows, with 8 concurrent clients on loopback (one HTTPS
-// connection each, kept alive, every request with the product's digest header); and the
-// first-start generation of the demo database (time and size).
+// connection each, kept alive, every request with the product's digest header); the same
+// requests always asked again (answered from kept answers) and detail routes that are each
+// new to the service when asked (written from the database); and the first-start generation
+// of the demo database (time and size).
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/crypto/Crypto.h"
+#include "protocol/Stores.h"
 #include "service/Calendar.h"
 #include "service/DemoData.h"
 #include "tests/support/ServiceProcess.h"
@@ -72,13 +75,19 @@ const std::string& bigDetailRoute() {
     return route;
 }
 
-void runRoute(benchmark::State& state, const std::string& route) {
+// Each iteration asks the next of the routes, in turn: thread t the routes t, t + threads, …
+void runRoutes(benchmark::State& state, const std::vector<std::string>& routes) {
     auto c = client();
-    const httplib::Headers h = {{"Authorization", header(route)}};
-    const std::string path = "/velmora/v2/ovedra/" + route;
+    std::vector<std::pair<std::string, httplib::Headers>> requests;
+    for (const auto& route : routes)
+        requests.push_back({"/velmora/v2/ovedra/" + route, {{"Authorization", header(route)}}});
+    const std::size_t step = std::size_t(state.threads());
+    std::size_t next = std::size_t(state.thread_index());
     std::vector<double> ms;
     std::size_t bytes = 0;
     for (auto _ : state) {
+        const auto& [path, h] = requests[next % requests.size()];
+        next += step;
         const auto t0 = std::chrono::steady_clock::now();
         const auto res = c->Get(path.c_str(), h);
         const auto t1 = std::chrono::steady_clock::now();
@@ -100,11 +109,22 @@ void runRoute(benchmark::State& state, const std::string& route) {
 }
 
 void BM_BalanceRoute(benchmark::State& state) {
-    runRoute(state, "balancete/2019-9-18");
+    runRoutes(state, {"balancete/2019-9-18"});
 }
 void BM_Detail10kRows(benchmark::State& state) {
     state.SetLabel(bigDetailRoute() + " (" + std::to_string(bigDetailRows) + " rows)");
-    runRoute(state, bigDetailRoute());
+    runRoutes(state, {bigDetailRoute()});
+}
+
+// Sales of the eight stores over 2019 up to one of its last 24 days: 192 routes of about
+// 10 000 rows, three times what the service keeps, so that each is written again when asked again.
+void BM_Detail10kRowsEachNew(benchmark::State& state) {
+    std::vector<std::string> routes;
+    for (const auto& store : sorvane::protocol::kStores)
+        for (int day = 8; day <= 31; ++day)
+            routes.push_back("balancete/detalhamento/balvendas/" + std::string(store.key) +
+                             "/2019-1-1/2019-12-" + std::to_string(day));
+    runRoutes(state, routes);
 }
 
 // Generating the whole demo database from an empty file (what the first start does).
@@ -126,6 +146,7 @@ void BM_GenerateDemoDatabase(benchmark::State& state) {
 
 BENCHMARK(BM_BalanceRoute)->Threads(8)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Detail10kRows)->Threads(8)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Detail10kRowsEachNew)->Threads(8)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_GenerateDemoDatabase)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
