@@ -1,8 +1,9 @@
 #pragma once
-// HTTP(S) transport over libcurl: one easy handle per request, no connection reuse,
-// redirects followed, a connect time-out and a read (inactivity) time-out in milliseconds,
-// certificate verification against the system store plus an optional extra CA file.
-// A network failure never throws: perform() returns a Response whose failure says why.
+// HTTP(S) transport, over libcurl on Linux (HttpCurl.cpp) and WinHTTP on Windows
+// (HttpWinHttp.cpp): a fresh connection per request, redirects followed (never from https to
+// http), a connect time-out and a read (inactivity) time-out in milliseconds, certificate
+// verification against the system store plus an optional extra CA file. A network failure
+// never throws: perform() returns a Response whose failure says why, the same on both.
 #include <functional>
 #include <optional>
 #include <string>
