@@ -18,8 +18,10 @@
 #include "ReportTestSupport.h"
 #include "report/model/GridLayout.h"
 #include "report/model/SheetLayout.h"
+#include "report/model/XlsxWriter.h"
 #include "report/qt/Exports.h"
 #include "report/qt/QtTypes.h"
+#include "report/qt/WorkbookCheck.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -144,11 +146,33 @@ TEST(Exports, JpegIsThePageAtItsSize) {
     EXPECT_NEAR(qGray(img.pixel(x, y)), 128, 40);
 }
 
-TEST(Exports, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
+// The two XLSX writers: libxlsxwriter's (the Linux export) and the project's own (the
+// Windows export, portable); both must give the same workbook content.
+struct XlsxWriterCase {
+    const char* name;
+    void (*write)(const Report&, const QString&, const RegionalSettings&);
+};
+
+class XlsxWriters : public ::testing::TestWithParam<XlsxWriterCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, XlsxWriters,
+    ::testing::Values(
+        XlsxWriterCase{"libxlsxwriter", [](const Report& r, const QString& path,
+                                           const RegionalSettings& s) { exportXlsx(r, path, s); }},
+        XlsxWriterCase{"own", [](const Report& r, const QString& path,
+                                 const RegionalSettings& s) { writeXlsx(r, toUtf8(path), s); }}),
+    [](const ::testing::TestParamInfo<XlsxWriterCase>& info) { return std::string(info.param.name); });
+
+TEST_P(XlsxWriters, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.xlsx"));
     const Report report = sampleReport();
-    exportXlsx(report, path, RegionalSettings::brazilian());
+    GetParam().write(report, path, RegionalSettings::brazilian());
+    EXPECT_TRUE(completeWorkbook(readFile(path)));
+    int unzipTest = 0;
+    run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path}, &unzipTest);
+    EXPECT_EQ(unzipTest, 0);
     QStringList merges;
     const auto cells = xlsxCells(unzip(path, "xl/worksheets/sheet1.xml"), &merges);
     const QStringList strings = sharedStrings(unzip(path, "xl/sharedStrings.xml"));

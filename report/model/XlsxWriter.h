@@ -1,0 +1,22 @@
+#pragma once
+// The report's page as an XLSX workbook written by the project itself: the sheet layout
+// (cells, numbers with the figure pattern, merges, column widths and row heights, fonts,
+// colours, fills and alignment) in the minimal parts a spreadsheet program needs, zipped.
+// No system calls: both builds use it.
+#include <string>
+
+#include "platform/format/RegionalSettings.h"
+#include "report/model/Report.h"
+#include "report/model/SheetLayout.h"
+
+namespace sorvane::report {
+
+// The whole workbook file of a sheet layout.
+std::string xlsxDocument(const SheetLayout& layout);
+
+// Writes the report's workbook to utf8Path through the safe whole-file write; settings tell
+// how figure texts read as numbers. Throws ExportError.
+void writeXlsx(const Report& report, const std::string& utf8Path,
+               const RegionalSettings& settings = regionalSettings());
+
+} // namespace sorvane::report
