@@ -22,6 +22,8 @@ inline constexpr Rgb kTotalBlue{0, 120, 179};
 inline constexpr Rgb kLightBlue{0, 128, 255};
 inline constexpr Rgb kPercentPurple{128, 0, 128};
 inline constexpr Rgb kBandGrey{240, 240, 240};
+// A failed refresh's reason in the top bar, where the stamp stands: readable on its dark blue.
+inline constexpr Rgb kFailureRed{255, 80, 80};
 
 // Label tags: an ordinary figure coloured by its sign, and a total that keeps its colour.
 inline constexpr int kTagFigure = 10;

@@ -191,7 +191,7 @@ PanelWidgets buildPanel(QWidget* content) {
             label->setCursor(Qt::PointingHandCursor);
             label->setToolTip(QStringLiteral("Clique para ver o detalhamento"));
         }
-        label->setCaption(qs(r.label));
+        label->setCaption(QString()); // nothing until the first fill
         w.figures[i] = label;
 
         if (r.hasPercentage()) {
@@ -199,7 +199,7 @@ PanelWidgets buildPanel(QWidget* content) {
             perc->setObjectName(qs(r.percentLabel));
             perc->setFont(panelFont(8));
             perc->setFontColour(toQColor(kPercentPurple));
-            perc->setCaption(QStringLiteral("(50%)"));
+            perc->setCaption(QString());
             w.percentages.at(p++) = perc;
         }
 

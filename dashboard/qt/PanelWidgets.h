@@ -80,7 +80,7 @@ struct PanelWidgets {
 };
 
 // Builds the panel on `content` (the scroll box's client), sized to the five columns. Figure
-// labels show their names and percentage labels "(50%)" until the first fill.
+// and percentage labels show nothing until the first fill.
 PanelWidgets buildPanel(QWidget* content);
 
 } // namespace sorvane

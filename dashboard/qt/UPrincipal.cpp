@@ -19,6 +19,7 @@
 #include "dashboard/qt/QtDate.h"
 #include "dashboard/qt/TRadioGroup.h"
 #include "detail/qt/UClique.h"
+#include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Window.h"
 #include "report/qt/PreviewWindow.h"
@@ -63,7 +64,9 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // The regional short date, as every other date of the product is written.
+    const std::string& format = regionalSettings().shortDateFormat;
+    d->setDisplayFormat(QString::fromUtf8(format.data(), qsizetype(format.size())));
     d->setDate(QDate::currentDate());
     return d;
 }
@@ -121,12 +124,12 @@ void TFormPrincipal::buildTopBar() {
 
     Label141 = new QLabel(Panel4);
     Label141->setObjectName(QStringLiteral("Label141"));
-    Label141->setFixedWidth(206);
+    Label141->setMinimumWidth(206); // a failure's reason may take more of the free width
     Label141->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont stamp(QStringLiteral("Arial"), 8);
     stamp.setBold(true);
     Label141->setFont(stamp);
-    Label141->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    showStamp();
 
     auto* bar = new QHBoxLayout(Panel4);
     bar->setContentsMargins(2, 0, 4, 0);
@@ -200,6 +203,8 @@ void TFormPrincipal::buildFigurePanel() {
     SC = new QScrollArea(Panel2);
     SC->setObjectName(QStringLiteral("SC"));
     SC->setFrameShape(QFrame::NoFrame);
+    // Neither the panel nor its labels take focus: a click on a figure is no leaving of Dt1.
+    SC->setFocusPolicy(Qt::NoFocus);
     SC->setWidgetResizable(false);
     QPalette white = SC->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -263,6 +268,16 @@ void TFormPrincipal::endWait() {
     lblAguarde->repaint();
 }
 
+void TFormPrincipal::showStamp() {
+    // A failed refresh keeps its zeros and says why where the stamp stands, until a good one.
+    const std::string& failure = model_.refreshError();
+    const QColor colour = toQColor(failure.empty() ? Rgb{255, 255, 255} : kFailureRed);
+    Label141->setText(failure.empty() ? stamp_ : QString::fromStdString(failure));
+    Label141->setToolTip(failure.empty() ? QString() : Label141->text());
+    const QString style = QStringLiteral("color: %1; background: transparent;").arg(colour.name());
+    if (Label141->styleSheet() != style) Label141->setStyleSheet(style); // restyling costs a polish
+}
+
 void TFormPrincipal::clearFigures() {
     static const QString zero = QStringLiteral("0,00");
     for (TFigureLabel* l : findChildren<TFigureLabel*>())
@@ -290,7 +305,8 @@ void TFormPrincipal::showFigures(const PanelFigures& figures) {
         for (std::size_t i = 0; i < figures.percentages.size(); ++i)
             panel.percentages[i]->setCaption(QString::fromStdString(figures.percentages[i].text));
     }
-    Label141->setText(QString::fromStdString(figures.stamp));
+    stamp_ = QString::fromStdString(figures.stamp);
+    showStamp();
     // Ordinary figures red or black by their sign; totals keep their design colour.
     const auto rows = panelRows();
     for (std::size_t i = 0; i < figures.figures.size(); ++i)
@@ -345,7 +361,7 @@ PanelFigures TFormPrincipal::shownFigures() const {
             ++percentage;
         }
     }
-    out.stamp = Label141->text().toStdString();
+    out.stamp = stamp_.toStdString(); // the calculation time, also when a failure shows instead
     out.comparing = Dt2Check->isChecked();
     return out;
 }

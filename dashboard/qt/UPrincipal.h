@@ -67,6 +67,8 @@ private:
     DashboardInputs sideBarInputs() const;
     // What the panel shows now: the labels' texts and font colours, and the stamp.
     PanelFigures shownFigures() const;
+    // Label141: the last fill's stamp in white, or the last refresh's failure in red.
+    void showStamp();
 
     // Event handlers.
     void Dt1Change();
@@ -104,6 +106,7 @@ private:
     QScrollArea* SC = nullptr;
     QWidget* SCContent = nullptr; // the scroll box's client: figure labels and section pictures
     PanelWidgets panel;           // section pictures, figure and percentage labels, Label4
+    QString stamp_;               // "Calculado em: …" of the last fill
 };
 
 } // namespace sorvane

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "dashboard/qt/QtDate.h"
+#include "platform/format/RegionalSettings.h"
 #include "tests/dashboard/qt/DashboardParts.h"
 
 namespace sorvane {
@@ -129,6 +130,34 @@ TEST(Frame, DatesConvertBothWays) {
     TFormPrincipal form;
     test::DashboardParts(form).Dt1->setDate(QDate(2024, 2, 29)); // a refresh with the side bar's date
     EXPECT_EQ(form.model().inputs().calculation, fromQDate(QDate(2024, 2, 29)));
+}
+
+TEST(Frame, DatePickersWriteTheRegionalShortDate) {
+    const Date d{std::chrono::year(2019), std::chrono::month(9), std::chrono::day(5)};
+    const struct {
+        const char* format;
+        const char* separator;
+        const char* shown;
+    } cases[] = {
+        {"dd/MM/yyyy", "/", "05/09/2019"},
+        {"M/d/yyyy", "/", "9/5/2019"},
+        {"yyyy-MM-dd", "-", "2019-09-05"},
+        {"dd. MM. yyyy", ".", "05. 09. 2019"},
+    };
+    for (const auto& c : cases) {
+        RegionalSettings rs = RegionalSettings::brazilian();
+        rs.shortDateFormat = c.format;
+        rs.dateSeparator = c.separator;
+        installRegionalSettings(rs);
+        TFormPrincipal form;
+        const test::DashboardParts parts(form);
+        form.showInputs({d, d, true, -1});
+        for (const QDateEdit* picker : {parts.Dt1, parts.Dt2}) {
+            EXPECT_EQ(picker->text().toStdString(), c.shown) << c.format;
+            EXPECT_EQ(picker->text().toStdString(), formatShortDate(d)) << "as the product writes dates";
+        }
+    }
+    installRegionalSettings(RegionalSettings::brazilian());
 }
 
 } // namespace

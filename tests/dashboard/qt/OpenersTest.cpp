@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QScrollArea>
 #include <QTest>
 
 #include <map>
@@ -122,6 +123,44 @@ TEST_F(Openers, ComparisonPeriodAndWindowSizeFollowTheDashboard) {
     pluginState().currentStoreKey = "olvira";
     click("Label149");
     EXPECT_NE(lastTarget().find("/olvira/2019-9-1/2019-9-18"), std::string::npos) << lastTarget();
+}
+
+TEST_F(Openers, AClickOnAFigureAfterEditingTheCalculationDateSendsOnlyTheDetailRequest) {
+    // Focus moves only inside an active window.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    parts->Dt1->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(parts->Dt1->hasFocus());
+    server.clearRequests();
+    parts->Dt1->setDate(QDate(2019, 9, 17)); // the edit refreshes once
+    ASSERT_EQ(server.requestCount(), 1u);
+
+    // Presses on the panel's background, a plain figure and the scroll box leave Dt1 focused.
+    auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("SC"));
+    ASSERT_NE(scroll, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{parts->SCContent, form->findChild<QLabel*>("Label11"),
+                                                      scroll->viewport(), parts->Panel2}) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        EXPECT_TRUE(parts->Dt1->hasFocus()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(server.requestCount(), 1u) << "no refresh";
+
+    server.clearRequests();
+    click("Label5");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(server.requestCount(), 1u) << "one request per click: the detail's";
+    EXPECT_EQ(lastTarget(), "/velmora/v2/ovedra/" +
+                                protocol::detailRoute("BalAjustes", "corvelo", "2019-9-01", "2019-9-17"));
+
+    // Back in the dashboard, Dt1 has focus again; a control that takes focus still counts as
+    // leaving it: one refresh.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    ASSERT_TRUE(parts->Dt1->hasFocus());
+    server.clearRequests();
+    parts->Dt2Check->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_NE(lastTarget().find("/balancete/2019-9-17"), std::string::npos) << lastTarget();
 }
 
 TEST_F(Openers, LoadErrorShowsAMessageAndNoWindow) {

@@ -83,7 +83,7 @@ TEST_F(PanelWidget, FigureLabelsCarryTheirDesign) {
             panelPictures()[std::size_t(panelSections()[std::size_t(r.section)].picture)];
         EXPECT_EQ(l->parentWidget(), parts->SCContent) << r.label;
         EXPECT_EQ(l->geometry().x() + l->geometry().width(), pic.figureRight) << r.label;
-        EXPECT_EQ(l->text(), qs(r.label)) << "design text until the first fill";
+        EXPECT_EQ(l->text(), QString()) << r.label << ": no design text until the first fill";
         EXPECT_EQ(l->property("Tag").toInt(), r.tag) << r.label;
         EXPECT_EQ(l->fontColour(), toQColor(r.colour)) << r.label;
         EXPECT_TRUE(l->alignment() & Qt::AlignRight) << r.label;
@@ -111,7 +111,7 @@ TEST_F(PanelWidget, FigureLabelsCarryTheirDesign) {
         EXPECT_EQ(p->geometry().x() + p->geometry().width(), right) << r.percentLabel;
         EXPECT_EQ(p->font().pointSize(), 8);
         EXPECT_EQ(p->fontColour(), toQColor(kPercentPurple));
-        EXPECT_EQ(p->text(), QStringLiteral("(50%)"));
+        EXPECT_EQ(p->text(), QString()) << r.percentLabel << ": nothing until the first fill";
         EXPECT_EQ(p->geometry().top(), label(r.label)->geometry().top()) << "same row as its figure";
         EXPECT_LT(p->geometry().right(), label(r.label)->geometry().left()) << r.percentLabel;
     }

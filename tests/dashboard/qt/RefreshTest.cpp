@@ -70,6 +70,23 @@ struct Dashboard {
     QColor colour(std::string_view label) const {
         return form->findChild<QLabel*>(qs(label))->palette().color(QPalette::WindowText);
     }
+    // Whether the stamp's place is painted in the failure's red (the stamp itself is white).
+    bool stampPaintedRed() const {
+        const QImage shot = parts.Label141->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 130 && c.blue() < 130) return true;
+            }
+        return false;
+    }
+    // A failed refresh: the request layer's reason where the stamp stands, in red, no box.
+    void expectFailureShown(std::string_view reason) const {
+        const std::string shown = parts.Label141->text().toStdString();
+        EXPECT_EQ(shown, form->model().refreshError());
+        EXPECT_NE(shown.find(reason), std::string::npos) << shown;
+        EXPECT_TRUE(stampPaintedRed()) << shown;
+    }
 };
 
 // A value of a record as the service wrote it: a decimal text with a comma, or a number.
@@ -246,14 +263,21 @@ protected:
     void answerBalance(const std::string& body) {
         server.answer("/velmora/v2/ovedra/balancete/2019-9-18", {200, body});
     }
-    void expectZeros(bool comparing) {
+    // Zeros everywhere; where the stamp stands, the failure's reason or, when the answer was a
+    // success without the store's record, the empty stamp.
+    void expectZeros(bool comparing, std::string_view reason) {
         for (const PanelRow& r : panelRows()) {
             EXPECT_EQ(board->text(r.label), QStringLiteral("0,00")) << r.label;
             if (r.hasPercentage()) {
                 EXPECT_EQ(board->text(r.percentLabel), comparing ? QString() : QStringLiteral("0,00"));
             }
         }
-        EXPECT_EQ(board->parts.Label141->text(), QStringLiteral("Calculado em:  "));
+        if (reason.empty()) {
+            EXPECT_EQ(board->parts.Label141->text(), QStringLiteral("Calculado em:  "));
+            EXPECT_FALSE(board->stampPaintedRed());
+        } else {
+            board->expectFailureShown(reason);
+        }
     }
 
     test::TestServer server;
@@ -265,11 +289,14 @@ TEST_F(CannedRefresh, FailedAnswersLeaveZeros) {
         const char* what;
         int status;
         std::string body;
+        const char* reason; // shown where the stamp stands; "" = no failure
     } cases[] = {
-        {"success false", 200, test::balanceAnswer({test::balanceRecordJson("CICLARTE", 1)}, false)},
-        {"error status", 500, R"({"success":false,"status":500,"count":0,"message":"erro"})"},
-        {"not JSON", 200, "<html>"},
-        {"no record of the store", 200, test::balanceAnswer({test::balanceRecordJson("ALVEDO", 0)})},
+        {"success false", 200, test::balanceAnswer({test::balanceRecordJson("CICLARTE", 1)}, false),
+         "O serviço recusou o pedido"},
+        {"error status", 500, R"({"success":false,"status":500,"count":0,"message":"erro"})",
+         "O serviço respondeu com erro (status 500): erro"},
+        {"not JSON", 200, "<html>", "Resposta inválida"},
+        {"no record of the store", 200, test::balanceAnswer({test::balanceRecordJson("ALVEDO", 0)}), ""},
     };
     for (const auto& c : cases) {
         for (bool comparing : {false, true}) {
@@ -278,6 +305,10 @@ TEST_F(CannedRefresh, FailedAnswersLeaveZeros) {
             board->setDates(kSep18, kAug31, comparing, 1);
             board->form->dataUpdate();
             ASSERT_NE(board->text("Label3"), QStringLiteral("0,00")) << c.what;
+            // The good refresh after a failure shows its stamp again, in white.
+            EXPECT_TRUE(board->parts.Label141->text().startsWith("Calculado em: 10/09/2019 "))
+                << board->parts.Label141->text().toStdString();
+            EXPECT_FALSE(board->stampPaintedRed()) << c.what;
             // Both dates fail (the comparison date's own failure, with a good calculation date,
             // would show the differences from nothing).
             server.answer("/velmora/v2/ovedra/balancete/2019-9-18", {c.status, c.body});
@@ -286,7 +317,11 @@ TEST_F(CannedRefresh, FailedAnswersLeaveZeros) {
             board->parts.SpeedButton2->click();
             EXPECT_TRUE(recorder.calls().empty()) << c.what << ": nothing is reported";
             SCOPED_TRACE(c.what);
-            expectZeros(comparing);
+            expectZeros(comparing, c.reason);
+
+            // A store change refills the panel from the same failed loads: the reason stays.
+            board->parts.eLojas->item(2)->click();
+            expectZeros(comparing, c.reason);
         }
     }
 }
@@ -349,6 +384,7 @@ TEST(StoppedService, RefreshGivesZerosAndNoMessage) {
     EXPECT_TRUE(recorder.calls().empty());
     for (const PanelRow& r : panelRows())
         EXPECT_EQ(board.text(r.label), QStringLiteral("0,00")) << r.label;
+    board.expectFailureShown("Conexão recusada em 127.0.0.1:");
     EXPECT_FALSE(board.parts.lblAguarde->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
