@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 
 #include "dashboard/model/PanelTable.h"
+#include "report/model/PdfWriter.h"
 #include "report/model/PrintCommand.h"
+#include "report/model/XlsxWriter.h"
 #include "report/qt/Exports.h"
 #include "report/qt/Painter.h"
 #include "report/qt/PreviewWindow.h"
@@ -82,6 +84,40 @@ BENCHMARK(BM_Export)
     ->Arg(int(ExportFormat::Html))
     ->Arg(int(ExportFormat::Xml))
     ->Unit(benchmark::kMillisecond);
+
+// The project's own PDF and XLSX writers (the Windows build's), from the prepared page:
+// the document in memory, and the whole export through the safe write.
+void BM_OwnPdfDocument(benchmark::State& state) {
+    const Report r = prepareReport(sampleInput());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pdfDocument(buildDisplayList(r), r.exportFileName));
+}
+BENCHMARK(BM_OwnPdfDocument)->Unit(benchmark::kMillisecond);
+
+void BM_OwnXlsxDocument(benchmark::State& state) {
+    const Report r = prepareReport(sampleInput());
+    const RegionalSettings settings = RegionalSettings::brazilian();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xlsxDocument(layoutSheet(r, settings)));
+}
+BENCHMARK(BM_OwnXlsxDocument)->Unit(benchmark::kMillisecond);
+
+void BM_OwnExport(benchmark::State& state) {
+    const bool pdf = state.range(0) == 0;
+    const PrintInput in = sampleInput();
+    QTemporaryDir dir;
+    const std::string path =
+        dir.filePath(pdf ? QStringLiteral("out.pdf") : QStringLiteral("out.xlsx")).toStdString();
+    for (auto _ : state) {
+        // Preparing is part of every export from the print button.
+        if (pdf)
+            writePdf(prepareReport(in), path);
+        else
+            writeXlsx(prepareReport(in), path, in.settings);
+    }
+    state.SetLabel(pdf ? "pdf" : "xlsx");
+}
+BENCHMARK(BM_OwnExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderImage(benchmark::State& state) {
     const Report r = prepareReport(sampleInput());
