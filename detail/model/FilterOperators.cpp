@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/format/NumberFormat.h"
+#include "detail/model/FilterNumber.h"
 #include "platform/format/Text.h"
 #include "platform/memtable/Filter.h"
 
@@ -36,20 +36,12 @@ constexpr std::array<FilterOperator, 17> kOperators{{
 }};
 // clang-format on
 
-// A number as the table's filter reads it: the regional decimal separator or ".".
-bool isFilterNumber(std::string_view text) {
-    if (parseDecimal(text)) return true;
-    RegionalSettings dot = regionalSettings();
-    dot.decimalSeparator = ".";
-    return parseDecimal(text, dot).has_value();
-}
-
-// One value as it stands in the condition: numbers as typed, dates in the short date form
+// One value as it stands in the condition: numbers in their plain form, dates in the short date form
 // and texts (with the operator's "%" around them) quoted.
 std::string operand(const FilterOperator& op, const std::string& typed, Date date) {
     switch (op.value) {
     case FilterValue::Number:
-        return typed;
+        return plainFilterNumber(typed).value_or(typed);
     case FilterValue::Date:
         return memtable::filterStringLiteral(formatShortDate(date));
     case FilterValue::Text: {
@@ -106,7 +98,7 @@ std::optional<std::string> checkFilterInput(int code, std::string_view F, const 
                             : "Informe um valor numérico para filtrar o campo " + field + ".";
         const std::string* values[2] = {op.range ? &in.a : &in.v, op.range ? &in.b : nullptr};
         for (const std::string* value : values)
-            if (value && !isFilterNumber(*value))
+            if (value && !plainFilterNumber(*value))
                 return "'" + *value + "' não é um número válido para filtrar o campo " + field + ".";
         return std::nullopt;
     }

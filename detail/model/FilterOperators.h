@@ -12,8 +12,8 @@
 
 namespace sorvane {
 
-// What kind of value an operator compares with: typed numbers go into the condition as
-// typed; dates (from the pickers) and texts are quoted.
+// What kind of value an operator compares with: typed numbers (read under the regional
+// settings) go into the condition in their plain form; dates (from the pickers) and texts are quoted.
 enum class FilterValue { Number, Date, Text };
 
 // Which inputs of the panel an operator shows: Edit1 (a number or a text), Edit2 and Edit3

@@ -1,5 +1,6 @@
 // Evaluation of a parsed filter over a table's columns: each condition narrows a list of
-// row ids in place, reading the column's typed values directly.
+// row ids in place, reading the column's typed values directly. A negation is pushed down to
+// the conditions, so that a null, which meets no condition, meets no negated one either.
 #include <algorithm>
 
 #include "platform/memtable/Filter.h"
@@ -44,12 +45,32 @@ void keepCompare(std::vector<std::uint32_t>& rows, Valid valid, Get get, CmpOp o
     }
 }
 
+// The comparison that holds exactly where `op` does not (for a value that is not null).
+CmpOp opposite(CmpOp op) {
+    switch (op) {
+    case CmpOp::Eq:
+        return CmpOp::Ne;
+    case CmpOp::Ne:
+        return CmpOp::Eq;
+    case CmpOp::Lt:
+        return CmpOp::Ge;
+    case CmpOp::Le:
+        return CmpOp::Gt;
+    case CmpOp::Gt:
+        return CmpOp::Le;
+    case CmpOp::Ge:
+        return CmpOp::Lt;
+    }
+    return op;
+}
+
 template <class T, class Valid, class Get>
-void keepBetween(std::vector<std::uint32_t>& rows, Valid valid, Get get, const T& lo, const T& hi) {
+void keepBetween(std::vector<std::uint32_t>& rows, Valid valid, Get get, const T& lo, const T& hi,
+                 bool outside) {
     keepIf(rows, [&](std::uint32_t r) {
         if (!valid(r)) return false;
         const auto x = get(r);
-        return lo <= x && x <= hi;
+        return (lo <= x && x <= hi) != outside;
     });
 }
 
@@ -68,43 +89,29 @@ std::vector<std::uint32_t> unite(const std::vector<std::uint32_t>& all, const st
     return out;
 }
 
-// Rows of `all` that are not in `a` (a subsequence of `all`).
-std::vector<std::uint32_t> subtract(const std::vector<std::uint32_t>& all,
-                                    const std::vector<std::uint32_t>& a) {
-    std::vector<std::uint32_t> out;
-    out.reserve(all.size() - a.size());
-    std::size_t i = 0;
-    for (const std::uint32_t r : all) {
-        if (i < a.size() && a[i] == r)
-            ++i;
-        else
-            out.push_back(r);
-    }
-    return out;
-}
-
 } // namespace
 
-void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint32_t>& rows) const {
+void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint32_t>& rows,
+                         bool negated) const {
     using Kind = memtable::FilterNode::Kind;
+    // "not (a and b)" is "not a or not b"; "not (a or b)" is "not a and not b".
+    const bool conjunction = (node.kind == Kind::And) != negated;
     switch (node.kind) {
     case Kind::And:
-        evaluate(*node.left, rows);
-        evaluate(*node.right, rows);
+    case Kind::Or:
+        if (conjunction) {
+            evaluate(*node.left, rows, negated);
+            evaluate(*node.right, rows, negated);
+        } else {
+            std::vector<std::uint32_t> a = rows, b = rows;
+            evaluate(*node.left, a, negated);
+            evaluate(*node.right, b, negated);
+            rows = unite(rows, a, b);
+        }
         return;
-    case Kind::Or: {
-        std::vector<std::uint32_t> a = rows, b = rows;
-        evaluate(*node.left, a);
-        evaluate(*node.right, b);
-        rows = unite(rows, a, b);
+    case Kind::Not:
+        evaluate(*node.left, rows, !negated);
         return;
-    }
-    case Kind::Not: {
-        std::vector<std::uint32_t> a = rows;
-        evaluate(*node.left, a);
-        rows = subtract(rows, a);
-        return;
-    }
     default:
         break;
     }
@@ -112,33 +119,35 @@ void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint
     const std::uint8_t* nulls = c.nulls.data();
     auto valid = [nulls](std::uint32_t r) { return nulls[r] == 0; };
     if (node.kind == Kind::IsNull) {
-        keepIf(rows, [&](std::uint32_t r) { return (nulls[r] != 0) != node.negate; });
+        const bool wantNull = node.negate == negated;
+        keepIf(rows, [&](std::uint32_t r) { return (nulls[r] != 0) == wantNull; });
         return;
     }
     if (node.kind == Kind::Like) {
         keepIf(rows, [&](std::uint32_t r) {
-            return node.like.matches(c.textAt(static_cast<int>(r))) != node.negate;
+            return node.like.matches(c.textAt(static_cast<int>(r))) != (node.negate != negated);
         });
         return;
     }
     const bool between = node.kind == Kind::Between;
+    const CmpOp op = negated ? opposite(node.op) : node.op;
     switch (c.type) {
     case TFieldType::Float: {
         const double* f = c.f64.data();
         auto get = [f](std::uint32_t r) { return f[r]; };
         if (between)
-            keepBetween(rows, valid, get, node.num1, node.num2);
+            keepBetween(rows, valid, get, node.num1, node.num2, negated);
         else
-            keepCompare(rows, valid, get, node.op, node.num1);
+            keepCompare(rows, valid, get, op, node.num1);
         break;
     }
     case TFieldType::Integer: {
         const std::int32_t* v = c.i32.data();
         auto get = [v](std::uint32_t r) { return static_cast<double>(v[r]); };
         if (between)
-            keepBetween(rows, valid, get, node.num1, node.num2);
+            keepBetween(rows, valid, get, node.num1, node.num2, negated);
         else
-            keepCompare(rows, valid, get, node.op, node.num1);
+            keepCompare(rows, valid, get, op, node.num1);
         break;
     }
     case TFieldType::Date:
@@ -146,18 +155,18 @@ void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint
         const std::int32_t* v = c.i32.data();
         auto get = [v](std::uint32_t r) { return static_cast<std::int64_t>(v[r]); };
         if (between)
-            keepBetween(rows, valid, get, node.key1, node.key2);
+            keepBetween(rows, valid, get, node.key1, node.key2, negated);
         else
-            keepCompare(rows, valid, get, node.op, node.key1);
+            keepCompare(rows, valid, get, op, node.key1);
         break;
     }
     case TFieldType::DateTime: {
         const std::int64_t* v = c.i64.data();
         auto get = [v](std::uint32_t r) { return floorDiv(v[r], kMsPerDay); };
         if (between)
-            keepBetween(rows, valid, get, node.key1, node.key2);
+            keepBetween(rows, valid, get, node.key1, node.key2, negated);
         else
-            keepCompare(rows, valid, get, node.op, node.key1);
+            keepCompare(rows, valid, get, op, node.key1);
         break;
     }
     case TFieldType::String: {
@@ -166,9 +175,9 @@ void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint
         auto get = [&c](std::uint32_t r) { return c.textAt(static_cast<int>(r)); };
         const std::string_view lo = node.text1, hi = node.text2;
         if (between)
-            keepBetween(rows, any, get, lo, hi);
+            keepBetween(rows, any, get, lo, hi, negated);
         else
-            keepCompare(rows, any, get, node.op, lo);
+            keepCompare(rows, any, get, op, lo);
         break;
     }
     }

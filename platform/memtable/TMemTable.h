@@ -256,7 +256,9 @@ private:
     void invalidateIndex();
     void ensureIndex() const;
     void rebuildIndex() const;
-    void evaluate(const memtable::FilterNode& node, std::vector<std::uint32_t>& rows) const;
+    // Narrows `rows` to those where `node` holds (negated: where it is false; a null is neither).
+    void evaluate(const memtable::FilterNode& node, std::vector<std::uint32_t>& rows,
+                  bool negated = false) const;
     void sortVisible(std::vector<std::uint32_t>& rows) const;
     void moveTo(int position);
     void changed();

@@ -163,6 +163,24 @@ TEST_F(DetailModelTest, FilterConditionsPileUpAndClearingKeepsTheSort) {
     EXPECT_EQ(visibleIds(), (std::vector<int>{1, 3, 2}));
 }
 
+TEST_F(DetailModelTest, TypedNumbersFilterOnTheValueTheGridShows) {
+    struct Case {
+        int code;
+        const char* typed;
+        const char* expression;
+        std::vector<int> ids;
+    };
+    for (const Case& c : std::vector<Case>{{4, "1.000", "(Valor<1000)", {1, 2, 3}},
+                                           {0, "120,00", "(Valor=120.00)", {3}},
+                                           {2, "1.000,50", "(Valor>1000.50)", {}},
+                                           {3, "250", "(Valor>=250)", {2}}}) {
+        model.clearFilter();
+        EXPECT_EQ(filter("Valor", c.code, value(c.typed)), std::nullopt) << c.typed;
+        EXPECT_EQ(model.boundTable()->filter(), c.expression);
+        EXPECT_EQ(visibleIds(), c.ids) << c.typed;
+    }
+}
+
 TEST_F(DetailModelTest, ValuesThatCannotMakeAConditionChangeNothing) {
     ASSERT_EQ(filter("Valor", 2, value("100")), std::nullopt);
     for (const char* typed : {"", "abc", "1,2,3", "10 OR 1"}) {

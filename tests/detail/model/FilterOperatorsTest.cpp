@@ -1,6 +1,7 @@
 // The AutoFilter's operator table: items, conditions and the checks of typed values.
 #include <gtest/gtest.h>
 
+#include "detail/model/FilterNumber.h"
 #include "detail/model/FilterOperators.h"
 #include "platform/format/RegionalSettings.h"
 
@@ -76,7 +77,7 @@ TEST_F(FilterOperatorsTest, ConditionsAsWritten) {
         {3, "(Valor>=100)"},
         {4, "(Valor<100)"},
         {5, "(Valor<=100)"},
-        {6, "(Valor between 10 and 20,5)"},
+        {6, "(Valor between 10 and 20.5)"},
         {7, "(Valor = '01/09/2019')"},
         {8, "(Valor < '01/09/2019')"},
         {9, "(Valor > '01/09/2019')"},
@@ -107,6 +108,45 @@ TEST_F(FilterOperatorsTest, TextValuesAreQuotedWithQuotesDoubled) {
 TEST_F(FilterOperatorsTest, ConditionsPileUpJoinedByAnd) {
     EXPECT_EQ(appendCondition("", "(Valor>100)"), "(Valor>100)");
     EXPECT_EQ(appendCondition("(Valor>100)", "(Nome like '%AB%')"), "(Valor>100) and (Nome like '%AB%')");
+}
+
+TEST_F(FilterOperatorsTest, TypedNumbersAreReadAsTheGridShowsThem) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> plain;
+    };
+    const std::vector<Case> brazilian{
+        {"1.000,50", "1000.50"},
+        {"1,5", "1.5"},
+        {"1.000", "1000"},
+        {"-1.234.567,8", "-1234567.8"},
+        {"  250,00 ", "250.00"},
+        {"100", "100"},
+        {"1.5", "1.5"}, // no Brazilian number, but a plain one
+        {"1,5E3", "1.5E3"},
+        {"1.00,5", std::nullopt},
+        {"1.000.5", std::nullopt},
+        {"10.00.000", std::nullopt},
+        {".500", ".500"},
+        {"1,2,3", std::nullopt},
+        {"ABC", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : brazilian)
+        EXPECT_EQ(plainFilterNumber(c.typed), c.plain) << c.typed;
+
+    RegionalSettings us = RegionalSettings::brazilian();
+    us.decimalSeparator = ".";
+    us.thousandSeparator = ",";
+    EXPECT_EQ(plainFilterNumber("1,000.50", us), "1000.50");
+    EXPECT_EQ(plainFilterNumber("1,5", us), std::nullopt);
+
+    FilterInput in;
+    in.v = "1.000,50";
+    in.a = "1.000";
+    in.b = "2.000,5";
+    EXPECT_EQ(buildCondition(0, "Valor", in), "(Valor=1000.50)");
+    EXPECT_EQ(buildCondition(6, "Valor", in), "(Valor between 1000 and 2000.5)");
 }
 
 TEST_F(FilterOperatorsTest, ValuesThatCannotMakeACondition) {

@@ -117,7 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"(ID = 1) or (ID = 3) and (Cor = 'VER')", {1}},
         FilterCase{"not (Cor = 'AZU')", {2, 3, 4, 5}}, FilterCase{"(ID not between 2 and 5)", {1, 6}},
         FilterCase{"((ID = 1) or (ID = 6)) and (Valor > 1000)", {6}}, FilterCase{"(Valor is null)", {5}},
-        FilterCase{"(Data is not null) and (ID > 4)", {6}}));
+        FilterCase{"(Data is not null) and (ID > 4)", {6}},
+        // a null meets no condition, negated ones included (row 5's Valor and Data are null)
+        FilterCase{"not (Valor > 100)", {2, 3, 4}}, FilterCase{"not (not (Valor > 100))", {1, 6}},
+        FilterCase{"not ((Valor > 100) and (ID < 6))", {2, 3, 4, 6}},
+        FilterCase{"not ((Valor > 100) or (ID = 4))", {2, 3}},
+        FilterCase{"not ((Valor > 100) or (ID = 5))", {2, 3, 4}},
+        FilterCase{"(Valor not between 0 and 1000)", {4, 6}},
+        FilterCase{"not (Data > '15/09/2019')", {1, 3, 4, 6}},
+        FilterCase{"not (Valor is null)", {1, 2, 3, 4, 6}}, FilterCase{"not (Data is not null)", {5}}));
 
 struct RejectedCase {
     const char* expression;
