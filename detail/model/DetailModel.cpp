@@ -9,6 +9,14 @@
 
 namespace sorvane {
 
+namespace {
+
+// The reasons a load can give itself; a failed request gives the request layer's own.
+constexpr const char* kNotConnected = "Sem conexão com o serviço";
+constexpr const char* kNotTheServicesAnswer = "Resposta inválida do serviço";
+
+} // namespace
+
 DetailModel::DetailModel() {
     const std::vector<DetailKind>& kinds = detailKinds();
     tables_.reserve(kinds.size());
@@ -21,15 +29,25 @@ DetailModel::~DetailModel() = default;
 void DetailModel::fetch(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
                         std::string_view FDate2, TVelmoraConnection& FConnection) {
     const std::string route = protocol::detailRoute(FModel, FCD, FDate1, FDate2);
-    TJSONValue response;
-    if (TDB* db = FConnection.FDB()) response = db->Get(route, true);
+    TDB* db = FConnection.FDB();
+    if (!db) {
+        load(FModel, std::nullopt);
+        loadError_ = kNotConnected;
+        return;
+    }
+    const TJSONValue response = db->Get(route, true);
     load(FModel, response);
+    if (!loadError_.empty() && !db->LastError().empty()) loadError_ = db->LastError();
 }
 
 void DetailModel::load(std::string_view FModel, const std::optional<json::Value>& response) {
     const std::string routeName = asciiLower(FModel);
+    loadError_.clear();
     const std::optional<json::Value> rows = detailRows(response, routeName);
-    if (!rows) return;
+    if (!rows) {
+        loadError_ = kNotTheServicesAnswer;
+        return;
+    }
     const DetailKind* kind = findDetailKind(routeName);
     if (!kind) return;
     title_ = kind->title;

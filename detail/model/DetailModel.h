@@ -28,13 +28,15 @@ public:
     // ---- Loading -------------------------------------------------------------------------
     // Requests the rows of kind FModel (any letter case) for store FCD and the period FDate1 ..
     // FDate2 through FConnection's request layer and loads the answer. A failed request
-    // loads nothing. Raises EDetailLoadError (or the JSON reader's error) for malformed data.
+    // loads nothing and leaves its reason in loadError(). Raises EDetailLoadError (or the
+    // JSON reader's error) for malformed data.
     void fetch(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
                std::string_view FDate2, TVelmoraConnection& FConnection);
     // Loads an answer already at hand: the kind's title becomes the caption (also for an
     // empty rows array); rows replace the kind's table, which is bound, and the total line is
     // written. An empty rows array binds nothing (the billing kind aside, whose empty table is
-    // bound with a zero total). No answer, or "success" not true: nothing changes.
+    // bound with a zero total). No answer, or "success" not true: nothing changes but
+    // loadError(), which says the answer is not the service's.
     void load(std::string_view FModel, const std::optional<json::Value>& response);
 
     // The kind's title once its loader ran; empty before (the opener's caption stands).
@@ -44,6 +46,9 @@ public:
     TMemTable* boundTable() const { return bound_; }              // the rows the grid shows, or nullptr
     const std::string& totalLine() const { return totalLine_; }   // "Total: 12.345,60"; empty before a load
     const std::string& filterLine() const { return filterLine_; } // "FILTRO: ..."; empty without filter
+    // Why the last load brought no rows, in Portuguese (the request layer's reason); empty
+    // after a load that had its answer. A window shows it where the total line stands.
+    const std::string& loadError() const { return loadError_; }
 
     // ---- Column menus and sorting --------------------------------------------------------
     // A click on a column's title: CurrentField becomes its field and the menu of its type is
@@ -78,6 +83,7 @@ private:
     std::string title_;
     std::string totalLine_;
     std::string filterLine_;
+    std::string loadError_;
     std::string currentField_;
     int currentOperator_ = -1;
 };

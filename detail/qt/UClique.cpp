@@ -99,7 +99,12 @@ void TfrmLocalizarPedido::showLoaded() {
         dsTodos_->setTable(t);
     }
     syncSelection(dsTodos_->currentRow());
-    Label2->setText(qs(model_.totalLine()));
+    // A load that brought no rows says why where the total stands, in red.
+    const bool failed = !model_.loadError().empty();
+    Label2->setText(qs(failed ? model_.loadError() : model_.totalLine()));
+    QPalette pal = Label2->palette();
+    pal.setColor(QPalette::WindowText, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    Label2->setPalette(pal);
 }
 
 QString TfrmLocalizarPedido::totalLine() const {

@@ -50,7 +50,7 @@ public:
     TMemTable* boundTable() const { return model_.boundTable(); }
     const std::string& CurrentField() const { return model_.currentField(); }
     int CurrentOperator() const { return model_.currentOperator(); }
-    QString totalLine() const;  // text of Label2
+    QString totalLine() const;  // text of Label2: the total, or why the load brought no rows
     QString filterLine() const; // caption of Panel2
 
     // ---- Grid and menus ------------------------------------------------------------------

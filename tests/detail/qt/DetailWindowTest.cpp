@@ -100,7 +100,7 @@ TEST_F(DetailWindowTest, AnswersThatLoadNothing) {
         w.loadResponse("BalAjustes", c.text ? parsed(*c.text) : std::nullopt);
         EXPECT_EQ(w.windowTitle(), "BalAjustes") << c.what;
         EXPECT_EQ(w.boundTable(), nullptr) << c.what;
-        EXPECT_EQ(w.totalLine(), "") << c.what;
+        EXPECT_EQ(w.totalLine(), "Resposta inválida do serviço") << c.what; // where the total stands
         EXPECT_EQ(w.table("BalAjustes")->storedRowCount(), 0) << c.what;
     }
 }

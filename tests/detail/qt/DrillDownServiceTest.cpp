@@ -287,7 +287,7 @@ TEST_F(DrillDownServiceTest, FailedRequestShowsAnEmptyWindowAndMalformedRowsAnEr
     click("Label5", [&](TfrmLocalizarPedido& form) {
         EXPECT_EQ(form.windowTitle(), "BalAjustes");
         EXPECT_EQ(form.boundTable(), nullptr);
-        EXPECT_EQ(form.totalLine(), "");
+        EXPECT_TRUE(form.totalLine().contains("500")) << form.totalLine().toStdString();
     });
     EXPECT_TRUE(recorder->texts(ui::DialogKind::Error).empty());
 
