@@ -267,19 +267,23 @@ void TfrmLocalizarPedido::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmLocalizarPedido::openColumnMenuFromContext(QEvent* event) {
-    // The keyboard's way to a column's menu (menu key, Shift+F10): the current cell's column,
-    // opened under that cell; a right click opens the menu of the column under the pointer.
+    // A right click opens the menu of the column under the pointer; the menu key the current
+    // cell's.
     auto* request = static_cast<QContextMenuEvent*>(event);
-    QWidget* viewport = DBGrid1->viewport();
-    int column = DBGrid1->currentIndex().column();
-    QPoint at = request->globalPos();
-    if (request->reason() == QContextMenuEvent::Mouse) {
-        column = DBGrid1->columnAt(viewport->mapFromGlobal(request->globalPos()).x());
-    } else {
-        const QRect cell = DBGrid1->visualRect(DBGrid1->currentIndex());
-        at = viewport->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
+    if (request->reason() != QContextMenuEvent::Mouse) {
+        openColumnMenuAtCurrentCell();
+        return;
     }
-    ui::runGuarded(this, [&] { DBGrid1TitleClick(std::max(column, 0), at); });
+    const int column = DBGrid1->columnAt(DBGrid1->viewport()->mapFromGlobal(request->globalPos()).x());
+    ui::runGuarded(this, [&] { DBGrid1TitleClick(std::max(column, 0), request->globalPos()); });
+}
+
+void TfrmLocalizarPedido::openColumnMenuAtCurrentCell() {
+    // The keyboard's way to a column's menu (menu key, Shift+F10): the current cell's column,
+    // opened under that cell.
+    const QRect cell = DBGrid1->visualRect(DBGrid1->currentIndex());
+    const QPoint at = DBGrid1->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
+    ui::runGuarded(this, [&] { DBGrid1TitleClick(std::max(DBGrid1->currentIndex().column(), 0), at); });
 }
 
 bool TfrmLocalizarPedido::eventFilter(QObject* watched, QEvent* event) {
@@ -292,6 +296,11 @@ bool TfrmLocalizarPedido::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
+        (widget == DBGrid1 || widget == DBGrid1->viewport())) {
+        openColumnMenuAtCurrentCell();
+        return true;
+    }
     if (key->key() == Qt::Key_Escape) {
         close();
         return true;

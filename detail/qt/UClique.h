@@ -89,6 +89,7 @@ private:
     void showLoaded();
     void syncSelection(int row);
     void openColumnMenuFromContext(QEvent* event);
+    void openColumnMenuAtCurrentCell();
 
     DetailModel model_;
     const TMemTable* shownTable_ = nullptr; // the table the grid model holds

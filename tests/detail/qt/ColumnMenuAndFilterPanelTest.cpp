@@ -1,6 +1,8 @@
 // The detail window's column menus, sorting and the AutoFilter panel driven like a user.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/detail/qt/DetailWindowFixture.h"
 
 namespace sorvane {
@@ -78,23 +80,40 @@ TEST_F(DetailWindowTest, TitleClickOpensTheMenuOfTheColumnType) {
 TEST_F(DetailWindowTest, ColumnMenuAndSortingByKeyboard) {
     loadPayables();
     showActive();
-    grid()->setFocus();
-    while (grid()->currentIndex().column() < columnOf("Fornecedor"))
-        QTest::keyClick(grid(), Qt::Key_Right);
-    // The menu key asks the focused grid for a context menu.
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), grid()->mapToGlobal(QPoint(0, 0)));
-    QApplication::sendEvent(grid(), &request);
-    ASSERT_NE(form->lastMenu(), nullptr);
-    EXPECT_EQ(form->lastMenu()->objectName(), "MenuString");
-    EXPECT_TRUE(form->lastMenu()->isVisible());
-    EXPECT_EQ(form->CurrentField(), "Fornecedor");
-    // Second item: Z to A.
-    QTest::keyClick(form->lastMenu(), Qt::Key_Down);
-    QTest::keyClick(form->lastMenu(), Qt::Key_Down);
-    QTest::keyClick(form->lastMenu(), Qt::Key_Return);
-    EXPECT_EQ(column("Fornecedor"),
-              (QStringList{"PNEUS SUL", "O'HARA PECAS", "MOTO ABC", "CORDA LTDA", "ABRAVE"}));
-    EXPECT_EQ(form->boundTable()->recNo(), 1);
+    // The menu key reaches the grid as a context-menu request; Shift+F10 comes as the key
+    // itself (X11 sends no request for it).
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"menu key",
+         [&] {
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                       grid()->mapToGlobal(QPoint(0, 0)));
+             QApplication::sendEvent(grid(), &request);
+         }},
+        {"Shift+F10", [&] { QTest::keyClick(grid(), Qt::Key_F10, Qt::ShiftModifier); }},
+    };
+    for (const auto& [way, press] : ways) {
+        SCOPED_TRACE(way);
+        form->MenuItem8Click(); // A to Z first
+        grid()->setFocus();
+        while (grid()->currentIndex().column() < columnOf("Fornecedor"))
+            QTest::keyClick(grid(), Qt::Key_Right);
+        press();
+        ASSERT_NE(form->lastMenu(), nullptr);
+        EXPECT_EQ(form->lastMenu()->objectName(), "MenuString");
+        EXPECT_TRUE(form->lastMenu()->isVisible());
+        EXPECT_EQ(form->CurrentField(), "Fornecedor");
+        // Second item: Z to A.
+        QTest::keyClick(form->lastMenu(), Qt::Key_Down);
+        QTest::keyClick(form->lastMenu(), Qt::Key_Down);
+        QTest::keyClick(form->lastMenu(), Qt::Key_Return);
+        EXPECT_FALSE(form->lastMenu()->isVisible());
+        EXPECT_EQ(column("Fornecedor"),
+                  (QStringList{"PNEUS SUL", "O'HARA PECAS", "MOTO ABC", "CORDA LTDA", "ABRAVE"}));
+        EXPECT_EQ(form->boundTable()->recNo(), 1);
+    }
+    // A plain F10 opens nothing.
+    QTest::keyClick(grid(), Qt::Key_F10);
+    EXPECT_FALSE(form->lastMenu()->isVisible());
 }
 
 TEST_F(DetailWindowTest, DateAndTimeColumnGetsTheDateMenuComparingDays) {
