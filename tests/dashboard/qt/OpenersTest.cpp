@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -135,11 +136,13 @@ TEST_F(Openers, AClickOnAFigureAfterEditingTheCalculationDateSendsOnlyTheDetailR
     parts->Dt1->setDate(QDate(2019, 9, 17)); // the edit refreshes once
     ASSERT_EQ(server.requestCount(), 1u);
 
-    // Presses on the panel's background, a plain figure and the scroll box leave Dt1 focused.
+    // Presses on the panel's background, a plain figure, the scroll box and its bar leave Dt1
+    // focused.
     auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("SC"));
     ASSERT_NE(scroll, nullptr);
-    for (QWidget* w : std::initializer_list<QWidget*>{parts->SCContent, form->findChild<QLabel*>("Label11"),
-                                                      scroll->viewport(), parts->Panel2}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{parts->SCContent, form->findChild<QLabel*>("Label11"),
+                                         scroll->viewport(), scroll->horizontalScrollBar(), parts->Panel2}) {
         QTest::mouseClick(w, Qt::LeftButton);
         EXPECT_TRUE(parts->Dt1->hasFocus()) << w->objectName().toStdString();
     }
