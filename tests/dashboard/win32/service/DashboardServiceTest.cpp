@@ -126,7 +126,9 @@ TEST_F(DashboardService, TheWindowDrawsTheServicesRecordOfTheStore) {
     EXPECT_EQ(record.cd, "NARDELI");
     const PanelFigures expected = computePanelFigures(record, {}, false, RegionalSettings::brazilian());
     expectPanel(expected);
-    EXPECT_EQ(form->Panel4().stamp(), expected.stamp);
+    // The stamp's date; its time is the service's clock at each answer.
+    EXPECT_EQ(form->Panel4().stamp().rfind("Calculado em: " + record.data + " ", 0), 0u)
+        << form->Panel4().stamp();
     // One figure checked against the record's own number, formatted here.
     EXPECT_EQ(form->SC().label("Label21")->text,
               figureText(record.number("estoqueTotal"), RegionalSettings::brazilian()));
