@@ -3,6 +3,11 @@
 
 # Wide APIs only, std::min/max not shadowed by macros, Windows 7 as the oldest system.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+# GCC 12's optimiser reports vectors inside tables of aggregates (test cases) as maybe
+# uninitialised when they are not; in optimised builds that is only noise.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
+endif()
 
 # GoogleTest from Debian's sources, built by the cross compiler with its own flags
 # (GTest::gtest, GTest::gmock, GTest::gtest_main as the Linux build's packages name them).
