@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace sorvane {
@@ -18,10 +20,24 @@ void fitGridColumns(QTableView& view, const TMemTable* table) {
     grid.clientWidth = view.viewport()->width();
     grid.gridWidth = view.width();
     grid.widthOf8A = fm.horizontalAdvance(QStringLiteral("AAAAAAAA"));
+    // A value's width as the style lays out a cell holding it, and the grid line.
+    QStyleOptionViewItem cell;
+    cell.initFrom(&view);
+    cell.font = view.font();
+    cell.fontMetrics = fm;
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    const int line = view.showGrid() ? 1 : 0;
+    const auto measure = [&](std::string_view text) {
+        cell.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), &view).width() + line;
+    };
+    const std::vector<int> values = table ? widestValueWidths(*table, measure) : std::vector<int>();
     for (int c = 0; c < n; ++c) {
         const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const TFieldDef* def = table && c < table->fieldCount() ? &table->fieldDef(c) : nullptr;
-        grid.columns.push_back({fm.horizontalAdvance(title + QLatin1Char('A')), fitWeight(def)});
+        const bool field = table && c < table->fieldCount();
+        const TFieldDef* def = field ? &table->fieldDef(c) : nullptr;
+        grid.columns.push_back({fm.horizontalAdvance(title + QLatin1Char('A')), fitWeight(def),
+                                field ? values[static_cast<std::size_t>(c)] : 0});
     }
     const std::vector<int> widths = fitGridColumnWidths(grid);
     for (int c = 0; c < n; ++c)

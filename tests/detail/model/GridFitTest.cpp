@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "detail/model/GridFit.h"
+#include "platform/format/RegionalSettings.h"
 
 namespace sorvane {
 namespace {
@@ -29,9 +30,43 @@ TEST(FitGridColumnsTest, FreeWidthSharedByTextSizes) {
         // No weight: every column gets (grid width - width of 8 A) / count.
         {"no text column", {{{20, 0}, {30, 0}, {40, 0}}, true, false, 480, 500, 65}, {145, 145, 145}},
         {"no columns", {{}, true, false, 500, 500, 64}, {}},
+        // A non-text column starts at its widest value when that is wider than its title; text
+        // columns ignore values: W = 50 + 70 + 40 + 3 = 163, free = 337.
+        {"values widen non-text columns",
+         {{{20, 0, 50}, {70, 100, 999}, {40, 0, 10}}, true, false, 500, 500, 64},
+         {50, 407, 40}},
+        // Too narrow: the values keep their width (the grid scrolls), the text column shrinks
+        // but never below nothing: W = 200 + 50 + 2 = 252, free = -102.
+        {"values kept when too narrow", {{{10, 0, 200}, {50, 10}}, true, false, 150, 150, 64}, {200, 0}},
+        // No weight: the equal part, or a column's own start width when that is more.
+        {"no text column, one wide value", {{{20, 0, 300}, {30, 0}}, true, false, 480, 500, 65}, {300, 217}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fitGridColumnWidths(c.grid), c.widths) << c.what;
+}
+
+TEST(FitGridColumnsTest, WidestValuesOfAllLoadedRowsWhateverTheFilter) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    TMemTable t({{"ID", TFieldType::Integer},
+                 {"Nome", TFieldType::String, 40},
+                 {"Valor", TFieldType::Float, 0, "#,##0.00"}});
+    const auto add = [&](const char* id, const char* nome, const char* valor) {
+        t.append();
+        t.field(0).setAsString(id);
+        t.field(1).setAsString(nome);
+        if (*valor) t.field(2).setAsString(valor);
+        t.post();
+    };
+    add("1", "UM NOME BEM LONGO", "1234567,5");
+    add("123456", "B", "");
+    add("22", "C", "5");
+    t.setFilter("(ID = 22)");
+    t.setFiltered(true);
+    t.setIndexFieldNames("Valor:D");
+    // Pixels as characters: "123456" is 6, "1.234.567,50" 12; texts are not measured.
+    const std::vector<int> widths =
+        widestValueWidths(t, [](std::string_view text) { return static_cast<int>(text.size()); });
+    EXPECT_EQ(widths, (std::vector<int>{6, 0, 12}));
 }
 
 TEST(FitGridColumnsTest, WeightsByField) {

@@ -2,6 +2,12 @@
 // presentation (stripes, fitted columns, layout, navigator) and closing with Esc.
 #include <gtest/gtest.h>
 
+#include "detail/model/DetailRequest.h"
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <cstdlib>
+
 #include "tests/detail/qt/DetailWindowFixture.h"
 
 namespace sorvane {
@@ -190,6 +196,59 @@ TEST_F(DetailWindowTest, StripesFollowTheVisibleRows) {
     EXPECT_EQ(stripes(), ".x.x");
 }
 
+// Wide amounts, long ids and dates, short texts: at the design size nothing is cut.
+TEST_F(DetailWindowTest, NoValueIsCutAtTheDesignSizeNorAfterFilterOrSort) {
+    using test::contaPagar;
+    load("BalContasPagar",
+         answer("balcontaspagar", contaPagar(123456789, "01/09/2019", "10/09/2019", "-1234567,89", "CORDA") +
+                                      "," + contaPagar(2, "02/09/2019", "30/09/2019", "987654,32", "ABRAVE") +
+                                      "," + contaPagar(3, "03/09/2019", "01/10/2019", "5,00", "SUL")));
+    const auto [width, height] = detailWindowSize(1195, 690); // the dashboard's design size
+    form->resize(width, height);
+    form->show();
+    // The grid as drawn equals the grid drawn with eliding switched off: no text was cut.
+    const auto expectNothingCut = [&](const char* when) {
+        grid()->setTextElideMode(Qt::ElideRight);
+        const QImage drawn = grid()->grab().toImage();
+        grid()->setTextElideMode(Qt::ElideNone);
+        const QImage whole = grid()->grab().toImage();
+        grid()->setTextElideMode(Qt::ElideRight);
+        EXPECT_TRUE(drawn == whole) << when;
+        if (const char* dir = std::getenv("SORVANE_GRAB_DIR"))
+            form->grab().save(QString::fromUtf8(dir) + "/detail-" + when + ".png");
+    };
+    expectNothingCut("shown");
+    EXPECT_EQ(grid()->horizontalScrollBar()->maximum(), 0) << "fits at the design size";
+    std::vector<int> widths;
+    for (int c = 0; c < grid()->model()->columnCount(); ++c)
+        widths.push_back(grid()->columnWidth(c));
+
+    form->DBGrid1TitleClick(columnOf("Valor"), QPoint(10, 10));
+    form->lastMenu()->hide();
+    form->ClassificardoMaiorparaoMenor1Click();
+    pickFilter("Valor", "N4");
+    child<QLineEdit>("Edit1")->setText("1000");
+    form->Button1Click();
+    ASSERT_EQ(column("ID"), QStringList{"2"});
+    for (int c = 0; c < grid()->model()->columnCount(); ++c)
+        EXPECT_EQ(grid()->columnWidth(c), widths[static_cast<std::size_t>(c)]) << c;
+    expectNothingCut("filtered");
+
+    // A window too narrow for the columns scrolls sideways and still cuts no value.
+    form->LimparFiltro1Click();
+    auto narrow = std::make_unique<TfrmLocalizarPedido>();
+    narrow->resize(300, 300);
+    narrow->loadResponse(
+        "BalContasPagar",
+        parsed(answer("balcontaspagar", contaPagar(1, "01/09/2019", "10/09/2019", "-1234567,89", "CORDA"))));
+    narrow->show();
+    auto* narrowGrid = narrow->findChild<QTableView*>("DBGrid1");
+    EXPECT_GT(narrowGrid->horizontalScrollBar()->maximum(), 0);
+    const int valor = narrow->boundTable()->fieldIndex("Valor");
+    const QFontMetrics fm(narrowGrid->font());
+    EXPECT_GT(narrowGrid->columnWidth(valor), fm.horizontalAdvance(QStringLiteral("-1.234.567,89")));
+}
+
 TEST_F(DetailWindowTest, ColumnsFittedWhenShown) {
     struct Case {
         const char* kind;
@@ -210,16 +269,35 @@ TEST_F(DetailWindowTest, ColumnsFittedWhenShown) {
         auto* view = w->findChild<QTableView*>("DBGrid1");
         const QFontMetrics fm(view->font());
         const TMemTable* t = w->boundTable();
-        int titles = 0, weights = 0;
+        // A non-text column starts at its title or its widest value with the cell's margins,
+        // whichever is wider; text columns share what is left.
+        QStyleOptionViewItem cell;
+        cell.initFrom(view);
+        cell.font = view->font();
+        cell.fontMetrics = fm;
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        const auto cellWidth = [&](const std::string& text) {
+            cell.text = QString::fromStdString(text);
+            return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view).width() + 1;
+        };
+        std::vector<int> starts;
+        int used = 0, weights = 0;
         for (int i = 0; i < t->fieldCount(); ++i) {
-            titles += fm.horizontalAdvance(QString::fromStdString(t->fieldDef(i).displayTitle()) + "A");
-            weights += t->fieldDef(i).type == TFieldType::String ? t->fieldDef(i).size : 0;
+            const TFieldDef& d = t->fieldDef(i);
+            int start = fm.horizontalAdvance(QString::fromStdString(d.displayTitle()) + "A");
+            if (d.type == TFieldType::String)
+                weights += d.size;
+            else
+                for (int r = 0; r < t->storedRowCount(); ++r)
+                    start = std::max(start, cellWidth(t->displayTextAt(r, i)));
+            starts.push_back(start);
+            used += start;
         }
-        const int free = view->viewport()->width() - titles - t->fieldCount();
+        const int free = view->viewport()->width() - used - t->fieldCount();
         int sum = 0;
         for (int i = 0; i < t->fieldCount(); ++i) {
             const TFieldDef& d = t->fieldDef(i);
-            int expected = fm.horizontalAdvance(QString::fromStdString(d.displayTitle()) + "A");
+            int expected = starts[static_cast<std::size_t>(i)];
             if (d.type == TFieldType::String) expected += d.size * free / weights;
             EXPECT_EQ(view->columnWidth(i), expected) << c.kind << " " << d.name;
             sum += view->columnWidth(i);
