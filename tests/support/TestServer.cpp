@@ -126,6 +126,13 @@ TestServer::TestServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->server->Patch(".*", serve);
     impl_->server->Delete(".*", serve);
     impl_->server->Options(".*", serve);
+    // Without SO_REUSEPORT (cpp-httplib's default sets it): with it, a port the system picks
+    // can also be given to another test program's server, which then answers some of our
+    // requests with its own certificate.
+    impl_->server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0) throw std::runtime_error("test server: cannot bind a loopback port");
     impl_->thread = std::thread([impl] { impl->server->listen_after_bind(); });
