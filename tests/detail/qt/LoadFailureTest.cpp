@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <cstdlib>
+
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.DB.h"
 #include "tests/detail/qt/DetailWindowFixture.h"
@@ -78,6 +80,11 @@ TEST_F(DetailLoadFailure, AStoppedServiceIsNamedAsTheCause) {
     EXPECT_EQ(form->totalLine().toStdString(), connection.FDB()->LastError());
     EXPECT_NE(form->totalLine(), "Resposta inválida do serviço");
     EXPECT_EQ(totalColour(*form), QColor(Qt::red));
+    if (const char* dir = std::getenv("SORVANE_GRAB_DIR")) {
+        form->resize(900, 400);
+        form->show();
+        form->grab().save(QString::fromUtf8(dir) + "/detail-stopped.png");
+    }
 }
 
 TEST_F(DetailLoadFailure, WithoutARequestLayerTheWindowSaysSo) {
