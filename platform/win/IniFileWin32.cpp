@@ -69,7 +69,7 @@ bool blankZeroBytes(std::string& bytes) {
 
 // A file of parse()'s, removed when the last IniFile reading it goes.
 struct TemporaryFile {
-    explicit TemporaryFile(std::wstring path) : path(std::move(path)) {}
+    explicit TemporaryFile(std::wstring file) : path(std::move(file)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() { DeleteFileW(path.c_str()); }

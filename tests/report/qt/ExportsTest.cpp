@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            const RegionalSettings& s) { exportXlsx(r, path, s); }},
         XlsxWriterCase{"own", [](const Report& r, const QString& path,
                                  const RegionalSettings& s) { writeXlsx(r, toUtf8(path), s); }}),
-    [](const ::testing::TestParamInfo<XlsxWriterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<XlsxWriterCase>& writer) { return std::string(writer.param.name); });
 
 TEST_P(XlsxWriters, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
     QTemporaryDir dir;
