@@ -23,10 +23,10 @@ constexpr std::array<FilterOperator, 17> kOperators{{
     {4,  M::Numero, "É Menor do que...",     "Menordoque1",    "É Menor do que",        true,  V::Number, false, "<",          "",  ""},
     {5,  M::Numero, "É Menor ou Igual a...", "MenorouIguala1", "É Menor ou Igual a",    false, V::Number, false, "<=",         "",  ""},
     {6,  M::Numero, "Está entre...",         "EstEntre1",      "Está entre",            true,  V::Number, true,  " between ",  "",  ""},
-    {7,  M::Data,   "É Igual a...",          "MenuItem7",      "É Igual a",             false, V::Date,   false, " = ",        "",  ""},
-    {8,  M::Data,   "Antes de ...",          "MenuItem10",     "Antes de",              true,  V::Date,   false, " < ",        "",  ""},
-    {9,  M::Data,   "Depois de...",          "MenuItem11",     "Depois de",             false, V::Date,   false, " > ",        "",  ""},
-    {10, M::Data,   "Está entre...",         "MenuItem16",     "Está entre",            true,  V::Date,   true,  " between ",  "",  ""},
+    {7,  M::Data,   "É Igual a...",          "MenuItem7",      "É Igual a",             false, V::Day,    false, " = ",        "",  ""},
+    {8,  M::Data,   "Antes de ...",          "MenuItem10",     "Antes de",              true,  V::Day,    false, " < ",        "",  ""},
+    {9,  M::Data,   "Depois de...",          "MenuItem11",     "Depois de",             false, V::Day,    false, " > ",        "",  ""},
+    {10, M::Data,   "Está entre...",         "MenuItem16",     "Está entre",            true,  V::Day,    true,  " between ",  "",  ""},
     {11, M::String, "É Igual a...",          "MenuItem18",     "É Igual",               false, V::Text,   false, " = ",        "",  ""},
     {12, M::String, "É Diferente de...",     "MenuItem20",     "É Diferente de",        false, V::Text,   false, " <> ",       "",  ""},
     {13, M::String, "Começa com...",         "MenuItem21",     "Começa com",            true,  V::Text,   false, " like ",     "",  "%"},
@@ -42,7 +42,7 @@ std::string operand(const FilterOperator& op, const std::string& typed, Date dat
     switch (op.value) {
     case FilterValue::Number:
         return plainFilterNumber(typed).value_or(typed);
-    case FilterValue::Date:
+    case FilterValue::Day:
         return memtable::filterStringLiteral(formatShortDate(date));
     case FilterValue::Text: {
         std::string text(op.left);
@@ -57,7 +57,7 @@ std::string operand(const FilterOperator& op, const std::string& typed, Date dat
 } // namespace
 
 FilterInputs FilterOperator::inputs() const {
-    if (value == FilterValue::Date) return range ? FilterInputs::Data1Data2 : FilterInputs::Data1;
+    if (value == FilterValue::Day) return range ? FilterInputs::Data1Data2 : FilterInputs::Data1;
     return range ? FilterInputs::Edit2Edit3 : FilterInputs::Edit1;
 }
 
@@ -77,7 +77,7 @@ std::string buildCondition(int code, std::string_view F, const FilterInput& in) 
     condition += F;
     condition += op.sign;
     if (op.range) {
-        const bool dates = op.value == FilterValue::Date;
+        const bool dates = op.value == FilterValue::Day;
         condition += operand(op, dates ? std::string() : in.a, in.d1);
         condition += " and ";
         condition += operand(op, dates ? std::string() : in.b, in.d2);
@@ -102,7 +102,7 @@ std::optional<std::string> checkFilterInput(int code, std::string_view F, const 
                 return "'" + *value + "' não é um número válido para filtrar o campo " + field + ".";
         return std::nullopt;
     }
-    case FilterValue::Date:
+    case FilterValue::Day:
         if (op.range && (!in.d1.ok() || !in.d2.ok())) return "Informe as duas datas do intervalo.";
         if (!op.range && !in.d1.ok()) return "Informe uma data válida.";
         return std::nullopt;

@@ -14,7 +14,7 @@ namespace sorvane {
 
 // What kind of value an operator compares with: typed numbers (read under the regional
 // settings) go into the condition in their plain form; dates (from the pickers) and texts are quoted.
-enum class FilterValue { Number, Date, Text };
+enum class FilterValue { Number, Day, Text };
 
 // Which inputs of the panel an operator shows: Edit1 (a number or a text), Edit2 and Edit3
 // (two number bounds), Data1 (a date), Data1 and Data2 (two date bounds).

@@ -60,9 +60,10 @@ Owned<X509> newCertificate(EVP_PKEY* key, const std::string& commonName, int val
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), static_cast<long>(validDays) * 86400);
     check(X509_set_pubkey(cert.get(), key), "public key");
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Sorvane"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Sorvane"), -1,
+                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     return cert;
 }
 
@@ -92,7 +93,8 @@ CertificateSet makeCertificates(const std::vector<std::string>& hosts, int valid
     addExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash");
-    if (X509_sign(ca.get(), caKey.get(), EVP_sha256()) == 0) throw std::runtime_error("signing the authority failed");
+    if (X509_sign(ca.get(), caKey.get(), EVP_sha256()) == 0)
+        throw std::runtime_error("signing the authority failed");
 
     const auto serverKey = newKey();
     auto server = newCertificate(serverKey.get(), hosts.front(), validDays);
@@ -107,7 +109,8 @@ CertificateSet makeCertificates(const std::vector<std::string>& hosts, int valid
     addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
     addExtension(server.get(), ca.get(), NID_subject_alt_name, san);
     addExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
-    if (X509_sign(server.get(), caKey.get(), EVP_sha256()) == 0) throw std::runtime_error("signing the server failed");
+    if (X509_sign(server.get(), caKey.get(), EVP_sha256()) == 0)
+        throw std::runtime_error("signing the server failed");
 
     return CertificateSet{pem(ca.get()), pem(server.get()), pem(serverKey.get())};
 }

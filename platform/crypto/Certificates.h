@@ -8,9 +8,9 @@
 namespace sorvane {
 
 struct CertificateSet {
-    std::string caPem;          // the authority's certificate (what clients trust)
-    std::string serverPem;      // the server's certificate, signed by the authority
-    std::string serverKeyPem;   // the server's private key (unencrypted PEM)
+    std::string caPem;        // the authority's certificate (what clients trust)
+    std::string serverPem;    // the server's certificate, signed by the authority
+    std::string serverKeyPem; // the server's private key (unencrypted PEM)
 };
 
 // hosts: DNS names and IP addresses for the server certificate's subjectAltName

@@ -55,10 +55,12 @@ int main(int argc, char** argv) {
         out << "TRUSTED=" << trusted.origin() << "\n"
             << "CA_FILE=" << trusted.caFile().string() << "\n"
             << "UNTRUSTED=" << untrusted.origin() << "\n"
-            << "PLAIN=" << plain.origin() << "\n"
+            << "PLAIN=" << plain.origin()
+            << "\n"
             // By name: WinHTTP sends an IP address as the TLS server name, which the service refuses.
-            << "SERVICE=" << "https://localhost:" << service.port()
-            << service.baseUrl().substr(service.origin().size()) << "\n"
+            << "SERVICE="
+            << "https://localhost:" << service.port() << service.baseUrl().substr(service.origin().size())
+            << "\n"
             << "SERVICE_CA_FILE=" << service.caFile().string() << "\n"
             << "SERVICE_USER=" << service.user() << "\n"
             << "SERVICE_PASSWORD_FILE=" << service.passwordFile().string() << "\n";
