@@ -17,6 +17,7 @@
 #include "host/win32/PluginLibrary.h"
 #include "host/win32/Screenshot.h"
 #include "platform/ui/WideText.h"
+#include "platform/win/RegisterCall.h"
 
 // ---- the host's two functions: the host value arrives in EAX ---------------------------------
 
@@ -34,30 +35,9 @@ static void libClosed(std::int32_t hostValue) {
     std::fflush(stdout);
 }
 
-__declspec(dllexport) [[gnu::naked]] void SetLibOpen() {
-    asm(".intel_syntax noprefix\n"
-        "push ebp\n"
-        "mov ebp, esp\n"
-        "and esp, -16\n"
-        "sub esp, 16\n"
-        "mov [esp], eax\n"
-        "call kvxLibOpened\n"
-        "leave\n"
-        "ret\n"
-        ".att_syntax prefix\n");
-}
-__declspec(dllexport) [[gnu::naked]] void ResetLibOpen() {
-    asm(".intel_syntax noprefix\n"
-        "push ebp\n"
-        "mov ebp, esp\n"
-        "and esp, -16\n"
-        "sub esp, 16\n"
-        "mov [esp], eax\n"
-        "call kvxLibClosed\n"
-        "leave\n"
-        "ret\n"
-        ".att_syntax prefix\n");
-}
+// The host value arrives in EAX; nothing is on the stack.
+SORVANE_REGISTER_EXPORT_EAX(SetLibOpen, kvxLibOpened)
+SORVANE_REGISTER_EXPORT_EAX(ResetLibOpen, kvxLibClosed)
 }
 
 namespace {

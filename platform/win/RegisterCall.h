@@ -7,6 +7,24 @@
 #include <cstdint>
 #include <type_traits>
 
+// Defines `name` as an exported function of the host's register convention that takes one
+// 32-bit argument in EAX and hands it to the C function named `target` in assembly (declared
+// with asm("target")), on a 16-byte aligned stack. A host exports SetLibOpen and ResetLibOpen
+// this way. Use it inside extern "C".
+#define SORVANE_REGISTER_EXPORT_EAX(name, target)                                                            \
+    __declspec(dllexport) [[gnu::naked]] void name() {                                                       \
+        asm(".intel_syntax noprefix\n"                                                                       \
+            "push ebp\n"                                                                                     \
+            "mov ebp, esp\n"                                                                                 \
+            "and esp, -16\n"                                                                                 \
+            "sub esp, 16\n"                                                                                  \
+            "mov [esp], eax\n"                                                                               \
+            "call " #target "\n"                                                                             \
+            "leave\n"                                                                                        \
+            "ret\n"                                                                                          \
+            ".att_syntax prefix\n");                                                                         \
+    }
+
 namespace sorvane::win {
 
 struct RegisterCall {

@@ -37,30 +37,8 @@ static void recordResetLibOpen(std::int32_t value) {
 }
 
 // The host value arrives in EAX; nothing is on the stack.
-__declspec(dllexport) [[gnu::naked]] void SetLibOpen() {
-    asm(".intel_syntax noprefix\n"
-        "push ebp\n"
-        "mov ebp, esp\n"
-        "and esp, -16\n"
-        "sub esp, 16\n"
-        "mov [esp], eax\n"
-        "call abiRecordSetLibOpen\n"
-        "leave\n"
-        "ret\n"
-        ".att_syntax prefix\n");
-}
-__declspec(dllexport) [[gnu::naked]] void ResetLibOpen() {
-    asm(".intel_syntax noprefix\n"
-        "push ebp\n"
-        "mov ebp, esp\n"
-        "and esp, -16\n"
-        "sub esp, 16\n"
-        "mov [esp], eax\n"
-        "call abiRecordResetLibOpen\n"
-        "leave\n"
-        "ret\n"
-        ".att_syntax prefix\n");
-}
+SORVANE_REGISTER_EXPORT_EAX(SetLibOpen, abiRecordSetLibOpen)
+SORVANE_REGISTER_EXPORT_EAX(ResetLibOpen, abiRecordResetLibOpen)
 }
 
 namespace sorvane {
