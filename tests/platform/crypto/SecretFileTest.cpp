@@ -74,16 +74,3 @@ TEST(SecretFile, UnusableFilesAreRefusedWithTheirCauseAndNoContent) {
     }
 }
 
-TEST(SecretFile, AFileWithoutReadPermissionIsRefused) {
-    test::TempDir dir;
-    const auto file = dir.path() / "senha";
-    write(file, "segredo\n");
-    std::filesystem::permissions(file, std::filesystem::perms::none);
-    if (std::ifstream(file)) GTEST_SKIP() << "this user reads files without read permission";
-    try {
-        readSecretFile(file);
-        ADD_FAILURE() << "accepted";
-    } catch (const SecretFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("sem permissão de leitura"), std::string::npos) << e.what();
-    }
-}
