@@ -1,8 +1,11 @@
 // The sort index of a table: a stable sort of the visible rows by one field, nulls as the
 // lowest value, texts in alphabetical order whatever their accents and letter case.
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
+#include "platform/memtable/RadixSort.h"
 #include "platform/memtable/TMemTableStorage.h"
 
 namespace sorvane {
@@ -50,35 +53,85 @@ void appendFolded(std::string& out, std::string_view s) {
     }
 }
 
-// Stable sort of rows by a key; nulls as the lowest value. Sorting (key, row) pairs keeps the
-// comparisons on contiguous memory.
-template <class K, class Key>
-void sortRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint8_t>& nulls, bool descending,
-              Key key) {
-    std::vector<std::uint32_t> nullRows;
-    std::vector<std::pair<K, std::uint32_t>> keyed;
-    keyed.reserve(rows.size());
-    for (const std::uint32_t r : rows) {
-        if (nulls[r])
-            nullRows.push_back(r);
-        else
-            keyed.emplace_back(key(r), r);
-    }
-    if (descending)
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return b.first < a.first; });
-    else
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+// Writes the sorted rows back: nulls are the lowest value, so they lead an ascending order and
+// close a descending one.
+template <class Sorted, class RowOf>
+void placeRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& nullRows,
+               const Sorted& sorted, bool descending, RowOf rowOf) {
     std::size_t w = 0;
     if (!descending)
         for (const std::uint32_t r : nullRows)
             rows[w++] = r;
-    for (const auto& k : keyed)
-        rows[w++] = k.second;
+    for (const auto& k : sorted)
+        rows[w++] = rowOf(k);
     if (descending)
         for (const std::uint32_t r : nullRows)
             rows[w++] = r;
+}
+
+// Stable sort of rows by a number key (see RadixSort.h). Descending turns every key over, so
+// equal keys still keep the order of appending. The rows with a value are sorted in place.
+template <class Key>
+void radixSortRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint8_t>& nulls, bool descending,
+                   Key key) {
+    using U = decltype(key(0u));
+    std::vector<std::uint32_t> nullRows;
+    std::vector<U> keys;
+    keys.reserve(rows.size());
+    const U flip = descending ? static_cast<U>(~U{0}) : U{0};
+    std::size_t valued = 0;
+    for (const std::uint32_t r : rows) {
+        if (nulls[r]) {
+            nullRows.push_back(r);
+        } else {
+            keys.push_back(static_cast<U>(key(r) ^ flip));
+            rows[valued++] = r;
+        }
+    }
+    rows.resize(valued);
+    memtable::radixSortStable(keys, rows);
+    rows.insert(descending ? rows.end() : rows.begin(), nullRows.begin(), nullRows.end());
+}
+
+// Texts: the folded letters first, then the exact text, so "a" and "A" stay together. The
+// folded texts are made once into one buffer; the first eight folded bytes, read as one
+// number, decide most comparisons without touching the texts.
+void sortTextRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint8_t>& nulls, bool descending,
+                  const std::function<std::string_view(std::uint32_t)>& textOf) {
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t foldedBegin, foldedEnd;
+        std::uint32_t row;
+    };
+    std::vector<std::uint32_t> nullRows;
+    std::vector<Key> keyed;
+    keyed.reserve(rows.size());
+    std::string folded;
+    for (const std::uint32_t r : rows) {
+        if (nulls[r]) {
+            nullRows.push_back(r);
+            continue;
+        }
+        const auto begin = static_cast<std::uint32_t>(folded.size());
+        appendFolded(folded, textOf(r));
+        const auto end = static_cast<std::uint32_t>(folded.size());
+        std::uint64_t prefix = 0;
+        for (std::uint32_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (begin + i < end ? static_cast<unsigned char>(folded[begin + i]) : 0u);
+        keyed.push_back({prefix, begin, end, r});
+    }
+    const std::string_view all(folded);
+    const auto less = [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int f = all.substr(a.foldedBegin, a.foldedEnd - a.foldedBegin)
+                          .compare(all.substr(b.foldedBegin, b.foldedEnd - b.foldedBegin));
+        return f != 0 ? f < 0 : textOf(a.row) < textOf(b.row);
+    };
+    if (descending)
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const Key& a, const Key& b) { return less(b, a); });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+    placeRows(rows, nullRows, keyed, descending, [](const Key& k) { return k.row; });
 }
 
 } // namespace
@@ -89,39 +142,24 @@ void TMemTable::sortVisible(std::vector<std::uint32_t>& rows) const {
     switch (c.type) {
     case TFieldType::Float: {
         const double* f = c.f64.data();
-        sortRows<double>(rows, c.nulls, desc, [f](std::uint32_t r) { return f[r]; });
+        radixSortRows(rows, c.nulls, desc, [f](std::uint32_t r) { return memtable::orderedKey(f[r]); });
         break;
     }
     case TFieldType::Integer:
     case TFieldType::Date:
     case TFieldType::Time: {
         const std::int32_t* v = c.i32.data();
-        sortRows<std::int32_t>(rows, c.nulls, desc, [v](std::uint32_t r) { return v[r]; });
+        radixSortRows(rows, c.nulls, desc, [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
         break;
     }
     case TFieldType::DateTime: {
         const std::int64_t* v = c.i64.data();
-        sortRows<std::int64_t>(rows, c.nulls, desc, [v](std::uint32_t r) { return v[r]; });
+        radixSortRows(rows, c.nulls, desc, [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
         break;
     }
-    case TFieldType::String: {
-        // Texts: folded letters first, then the exact text, so "a" and "A" stay together.
-        struct Key {
-            std::string folded;
-            std::string_view raw;
-            bool operator<(const Key& o) const {
-                const int f = folded.compare(o.folded);
-                return f != 0 ? f < 0 : raw < o.raw;
-            }
-        };
-        sortRows<Key>(rows, c.nulls, desc, [&c](std::uint32_t r) {
-            Key k;
-            k.raw = c.textAt(static_cast<int>(r));
-            appendFolded(k.folded, k.raw);
-            return k;
-        });
+    case TFieldType::String:
+        sortTextRows(rows, c.nulls, desc, [&c](std::uint32_t r) { return c.textAt(static_cast<int>(r)); });
         break;
-    }
     }
 }
 

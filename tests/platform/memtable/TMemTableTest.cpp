@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -282,6 +288,80 @@ TEST_F(MemTableTest, AccentedAndMixedCaseTextsSortAlphabetically) {
         names.push_back(t.fieldByName("Nome").asString());
     EXPECT_EQ(names,
               (std::vector<std::string>{"abacate", "Ábaco", "Ação", "Água", "elefante", "ÉPOCA", "Zebra"}));
+}
+
+// Thousands of rows drawn from few values (so equal keys abound), with nulls, both zeros,
+// infinities, the smallest and largest numbers: every field, both directions, in the order a
+// stable comparison sort gives, nulls as the lowest value.
+TEST(MemTableSort, LargeTablesSortAsAStableComparisonSortOfEveryType) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> floats{-0.0, 0.0,    1.5,     -1.5,  0.01,   -inf,
+                                     inf,  5e-324, -5e-324, 1e300, -1e300, 100};
+    const std::vector<int> ints{
+        std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -1, 0, 1, 256, -256, 65536};
+    const std::vector<std::int64_t> stamps{
+        -86'400'000LL * 400, 0, 1, -1, 1'567'296'000'000LL, 1'567'296'000'001LL, 4'102'444'800'000LL};
+    const std::vector<std::string> texts{"abc", "ABC", "Abc",        "abd",        "ab",
+                                         "",    "b",   "abcdefghij", "abcdefghiJ", "abcdefghi"};
+    TMemTable t({{"F", TFieldType::Float},
+                 {"I", TFieldType::Integer},
+                 {"D", TFieldType::Date},
+                 {"H", TFieldType::DateTime},
+                 {"T", TFieldType::String}});
+    std::mt19937 rng(7);
+    const auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % (n + 1)); }; // n = null
+    constexpr int kRows = 3000;
+    for (int i = 0; i < kRows; ++i) {
+        t.append();
+        if (const auto k = pick(floats.size()); k < floats.size()) t.setFloat(0, floats[k]);
+        if (const auto k = pick(ints.size()); k < ints.size()) t.setInteger(1, ints[k]);
+        if (const auto k = pick(ints.size()); k < ints.size())
+            t.setDate(2, Date{sys_days{days{ints[k] / 4096}}});
+        if (const auto k = pick(stamps.size()); k < stamps.size())
+            t.setDateTime(3, DateTime{milliseconds{stamps[k]}});
+        if (const auto k = pick(texts.size()); k < texts.size()) t.setString(4, texts[k]);
+        t.post();
+    }
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    // a < b on row ids by the field's value, nulls lowest.
+    const std::vector<std::function<bool(int, int)>> less{
+        [&](int a, int b) { return t.floatAt(a, 0) < t.floatAt(b, 0); },
+        [&](int a, int b) { return t.integerAt(a, 1) < t.integerAt(b, 1); },
+        [&](int a, int b) { return t.dateAt(a, 2) < t.dateAt(b, 2); },
+        [&](int a, int b) { return t.dateTimeAt(a, 3) < t.dateTimeAt(b, 3); },
+        [&](int a, int b) {
+            const std::string x = t.stringAt(a, 4), y = t.stringAt(b, 4);
+            const int f = lower(x).compare(lower(y));
+            return f != 0 ? f < 0 : x < y;
+        },
+    };
+    for (int field = 0; field < t.fieldCount(); ++field) {
+        for (const bool descending : {false, true}) {
+            const auto lessOrNull = [&](int a, int b) {
+                const bool na = t.isNullAt(a, field), nb = t.isNullAt(b, field);
+                if (na || nb) return na && !nb;
+                return less[static_cast<std::size_t>(field)](a, b);
+            };
+            std::vector<int> expected(kRows);
+            std::iota(expected.begin(), expected.end(), 0);
+            if (descending)
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [&](int a, int b) { return lessOrNull(b, a); });
+            else
+                std::stable_sort(expected.begin(), expected.end(), lessOrNull);
+            const std::string index = t.fieldDef(field).name + (descending ? ":D" : "");
+            t.setIndexFieldNames(index);
+            std::vector<int> got;
+            for (int p = 0; p < t.recordCount(); ++p)
+                got.push_back(t.visibleRowId(p));
+            EXPECT_EQ(got, expected) << index;
+        }
+    }
 }
 
 TEST_F(MemTableTest, SortByUnknownFieldIsAnErrorAndKeepsTheOrder) {
