@@ -1,6 +1,7 @@
 #include "report/model/DisplayList.h"
 
 #include "platform/format/Text.h"
+#include "report/model/PageSetup.h"
 
 namespace sorvane::report {
 
@@ -16,8 +17,12 @@ std::vector<std::string> fontFamiliesFor(std::string_view family) {
 DisplayList buildDisplayList(const Report& report, const DisplayOptions& options) {
     DisplayList list;
     list.sheet = report.paperSize;
-    const double ox = report.margins.left, oy = report.margins.top;
-    const auto onSheet = [&](const RectMm& r) { return r.translated(ox, oy); };
+    // The content sits at the printable area's top-left corner, shrunk when a page setup left
+    // it less room than the design.
+    const double ox = report.margins.left, oy = report.margins.top, scale = contentScale(report);
+    const auto onSheet = [&](const RectMm& r) {
+        return RectMm{ox + r.left * scale, oy + r.top * scale, r.width * scale, r.height * scale};
+    };
 
     if (options.paintPaper)
         list.items.emplace_back(FillItem{{0, 0, list.sheet.width, list.sheet.height}, kWhite});
@@ -26,7 +31,8 @@ DisplayList buildDisplayList(const Report& report, const DisplayOptions& options
     for (const ReportObject& obj : report.objects) {
         if (obj.kind == ObjectKind::Line) {
             const RectMm r = onSheet(obj.rect);
-            list.items.emplace_back(LineItem{r.left, r.top, r.right(), r.top, kLineWidth, obj.colour});
+            list.items.emplace_back(
+                LineItem{r.left, r.top, r.right(), r.top, kLineWidth * scale, obj.colour});
             continue;
         }
         const RectMm cell = onSheet(obj.rect);
@@ -38,10 +44,11 @@ DisplayList buildDisplayList(const Report& report, const DisplayOptions& options
             list.items.emplace_back(FillItem{cell, obj.fill});
         if (obj.text.empty()) continue;
         TextItem text;
-        text.box = {cell.left + kGapX, cell.top + kGapY, cell.width - 2 * kGapX, cell.height - 2 * kGapY};
+        const double gapX = kGapX * scale, gapY = kGapY * scale;
+        text.box = {cell.left + gapX, cell.top + gapY, cell.width - 2 * gapX, cell.height - 2 * gapY};
         text.clipBox = cell;
         text.text = obj.text;
-        text.font = {obj.fontFamily, obj.fontSize, obj.bold, obj.italic};
+        text.font = {obj.fontFamily, obj.fontSize * scale, obj.bold, obj.italic};
         text.colour = obj.colour;
         text.alignment = obj.alignment;
         list.items.emplace_back(std::move(text));

@@ -5,11 +5,11 @@ namespace sorvane::report {
 namespace {
 
 constexpr ExportFormatInfo kFormats[] = {
-    {ExportFormat::Pdf, "Arquivo PDF...", "Arquivo PDF (*.pdf)", "pdf", true},
-    {ExportFormat::Jpeg, "Imagem JPEG...", "Imagem JPEG (*.jpg *.jpeg)", "jpg", true},
-    {ExportFormat::Xlsx, "Planilha Excel (XLSX)...", "Planilha Excel (*.xlsx)", "xlsx", true},
-    {ExportFormat::Html, "Página HTML...", "Página HTML (*.html *.htm)", "html", false},
-    {ExportFormat::Xml, "Planilha XML (Excel 2003)...", "Planilha XML (*.xml)", "xml", false},
+    {ExportFormat::Pdf, "Arquivo PDF...", "Arquivo PDF (*.pdf)", "pdf", "PDF"},
+    {ExportFormat::Jpeg, "Imagem JPEG...", "Imagem JPEG (*.jpg *.jpeg)", "jpg", "JPEG"},
+    {ExportFormat::Xlsx, "Planilha Excel (XLSX)...", "Planilha Excel (*.xlsx)", "xlsx", "XLSX"},
+    {ExportFormat::Html, "Página HTML...", "Página HTML (*.html *.htm)", "html", "HTML"},
+    {ExportFormat::Xml, "Planilha XML (Excel 2003)...", "Planilha XML (*.xml)", "xml", "XML"},
 };
 
 } // namespace

@@ -9,10 +9,10 @@ enum class ExportFormat { Pdf, Jpeg, Xlsx, Html, Xml };
 
 struct ExportFormatInfo {
     ExportFormat format;
-    const char* menuText; // preview's export menu
-    const char* filter;   // file dialog filter
-    const char* suffix;   // without the dot
-    bool proposesName;    // proposes the report's export file name
+    const char* menuText;  // preview's export menu
+    const char* filter;    // file dialog filter
+    const char* suffix;    // without the dot
+    const char* shortName; // "PDF": the quick export button names the format with it
 };
 std::span<const ExportFormatInfo> exportFormats();
 const ExportFormatInfo& exportFormatInfo(ExportFormat format);

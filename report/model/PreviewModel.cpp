@@ -1,6 +1,8 @@
 #include "report/model/PreviewModel.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace sorvane::report {
 
@@ -67,7 +69,7 @@ std::optional<int> zoomFromText(std::string_view text) {
 
 std::string proposedExportName(const Report& report, ExportFormat format) {
     const ExportFormatInfo& info = exportFormatInfo(format);
-    if (!info.proposesName || report.exportFileName.empty()) return {};
+    if (report.exportFileName.empty()) return {};
     return report.exportFileName + "." + info.suffix;
 }
 
@@ -91,6 +93,103 @@ std::optional<FindResult> findNextText(const Report& report, std::string_view te
             return FindResult{o.name, "Encontrado: \"" + o.text + "\""};
     }
     return FindResult{{}, "Texto não encontrado: \"" + std::string(needle) + "\""};
+}
+
+std::vector<OutlineNode> reportOutline(const Report& report) {
+    std::vector<const ReportObject*> headings;
+    for (const ReportObject& o : report.objects)
+        if (o.kind == ObjectKind::Text && o.role == CellRole::Heading && !o.text.empty())
+            headings.push_back(&o);
+    // A column group's headings share their left edge (to a fraction of a millimetre).
+    std::stable_sort(headings.begin(), headings.end(), [](const ReportObject* a, const ReportObject* b) {
+        const double ax = std::round(a->rect.left), bx = std::round(b->rect.left);
+        return ax != bx ? ax < bx : a->rect.top < b->rect.top;
+    });
+    std::vector<OutlineNode> pages;
+    for (int page = 1; page <= report.pageCount(); ++page) {
+        OutlineNode node{"Página " + std::to_string(page), {}, page, {}};
+        for (const ReportObject* h : headings)
+            node.children.push_back({h->text, h->name, page, {}});
+        pages.push_back(std::move(node));
+    }
+    return pages;
+}
+
+PreviewModel::PreviewModel(Report report, ExportChoice lastExport)
+    : report_(std::move(report)), lastExport_(std::move(lastExport)), outline_(reportOutline(report_)) {}
+
+void PreviewModel::replaceReport(Report report) {
+    report_ = std::move(report);
+    outline_ = reportOutline(report_);
+    marked_.clear();
+    page_ = 1;
+}
+
+void PreviewModel::setZoom(int percent) {
+    zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
+}
+
+bool PreviewModel::canMove(PageMove move) const {
+    return move == PageMove::First || move == PageMove::Previous ? page_ > 1 : page_ < pageCount();
+}
+
+bool PreviewModel::move(PageMove move) {
+    switch (move) {
+    case PageMove::First:
+        return goToPage(1);
+    case PageMove::Previous:
+        return goToPage(page_ - 1);
+    case PageMove::Next:
+        return goToPage(page_ + 1);
+    case PageMove::Last:
+        return goToPage(pageCount());
+    }
+    return false;
+}
+
+bool PreviewModel::goToPage(int page) {
+    if (page < 1 || page > pageCount() || page == page_) return false;
+    page_ = page;
+    return true;
+}
+
+std::string PreviewModel::pageText() const {
+    return "Página " + std::to_string(page_) + " de " + std::to_string(pageCount());
+}
+
+std::optional<std::string> PreviewModel::findNext(std::string_view text) {
+    std::optional<FindResult> found = findNextText(report_, text, marked_);
+    if (!found) return std::nullopt;
+    if (!found->object.empty()) marked_ = found->object; // every object lies on the one page
+    return std::move(found->status);
+}
+
+std::string PreviewModel::showOutlineEntry(const OutlineNode& node) {
+    goToPage(node.page);
+    marked_ = node.object;
+    return node.object.empty() ? pageText() : "Seção: " + node.text;
+}
+
+PageSetup PreviewModel::pageSetup() const {
+    PageSetup setup = pageSetupOf(report_);
+    setup.printer = printer_;
+    return setup;
+}
+
+std::string PreviewModel::applyPageSetup(const PageSetup& setup) {
+    std::string problem = pageSetupProblem(setup);
+    if (!problem.empty()) return problem;
+    report::applyPageSetup(report_, setup);
+    printer_ = setup.printer;
+    return {};
+}
+
+std::string PreviewModel::quickExportText() const {
+    return std::string("Exportar ") + exportFormatInfo(lastExport_.format).shortName;
+}
+
+void PreviewModel::exported(ExportFormat format, std::string folder) {
+    lastExport_ = {format, std::move(folder)};
 }
 
 } // namespace sorvane::report

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/format/NumberFormat.h"
+#include "report/model/PageSetup.h"
 
 namespace sorvane::report {
 
@@ -46,9 +47,10 @@ double SheetLayout::columnWidthCharacters(int c) const {
 SheetLayout layoutSheet(const Report& report, const RegionalSettings& settings) {
     SheetLayout sheet;
     sheet.grid = layoutGrid(report);
-    sheet.sheetName = report.pageName;
+    sheet.sheetName = kSheetName;
     sheet.margins = report.margins;
     sheet.landscape = report.landscape();
+    if (const PaperSize* paper = paperOf(report.paperSize)) sheet.paperCode = paper->code;
     sheet.cells.reserve(sheet.grid.cells.size());
     for (const GridCell& place : sheet.grid.cells) {
         const ReportObject& o = *place.object;

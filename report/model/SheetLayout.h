@@ -11,6 +11,9 @@
 
 namespace sorvane::report {
 
+// The name of the report's sheet in workbooks.
+inline constexpr const char* kSheetName = "Balancete";
+
 // The number pattern of figure cells.
 inline constexpr const char* kFigureNumberFormat = "#,##0.00";
 
@@ -42,6 +45,7 @@ struct SheetLayout {
     std::string sheetName;
     MarginsMm margins;
     bool landscape = true;
+    int paperCode = 9; // the page setup's paper as workbooks number it (A4 = 9)
     double columnWidthMm(int c) const { return grid.columnEdges[c + 1] - grid.columnEdges[c]; }
     double rowHeightMm(int r) const { return grid.rowEdges[r + 1] - grid.rowEdges[r]; }
     // A column's width as workbooks count it: characters of the default font, about 7 pixels

@@ -377,7 +377,7 @@ void worksheet(XmlWriter& xml, const SheetLayout& layout) {
     xml.attribute("header", "0");
     xml.attribute("footer", "0");
     xml.empty("pageSetup");
-    xml.attribute("paperSize", "9"); // A4
+    xml.attribute("paperSize", std::to_string(layout.paperCode));
     xml.attribute("orientation", layout.landscape ? "landscape" : "portrait");
     xml.attribute("fitToWidth", "1");
     xml.attribute("fitToHeight", "1");

@@ -13,6 +13,7 @@
 #include "report/model/SafeWrite.h"
 #include "report/model/XmlExport.h"
 
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace sorvane::report {
@@ -25,7 +26,11 @@ void exportJpeg(const Report& report, const QString& path);
 void exportXlsx(const Report& report, const QString& path,
                 const RegionalSettings& settings = regionalSettings());
 
-// Prints the page on the printer as it is set up (A4 landscape, full sheet).
+// Sets a printer's or PDF writer's page to the report's paper and orientation, without
+// margins: the drawing places the content inside the report's own margins.
+void setReportPage(QPagedPaintDevice& device, const Report& report);
+
+// Prints the page on the printer on the report's paper, full sheet.
 void printReport(const Report& report, QPrinter& printer);
 
 } // namespace sorvane::report

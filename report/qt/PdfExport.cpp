@@ -1,7 +1,5 @@
 // The PDF export: the display list drawn by QPainter on QPdfWriter, in memory first.
 #include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -23,9 +21,7 @@ void exportPdf(const Report& report, const QString& path) {
         pdf.setResolution(kPdfDpi);
         pdf.setTitle(toQString(report.exportFileName));
         pdf.setCreator(QStringLiteral("Sorvane"));
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(report.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
-        pdf.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+        setReportPage(pdf, report);
         const std::string failed = "Não foi possível gerar o PDF de \"" + nativePath(target) + "\".";
         QPainter painter;
         if (!painter.begin(&pdf)) throw ExportError(failed);

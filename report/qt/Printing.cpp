@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 #include "report/qt/Exports.h"
 #include "report/qt/Painter.h"
@@ -10,12 +11,18 @@
 
 namespace sorvane::report {
 
+void setReportPage(QPagedPaintDevice& device, const Report& report) {
+    const SizeMm sheet = report.paperSize;
+    const QSizeF portrait(std::min(sheet.width, sheet.height), std::max(sheet.width, sheet.height));
+    device.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                                     report.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(), QPageLayout::Millimeter));
+}
+
 void printReport(const Report& report, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setDocName(toQString(report.exportFileName));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(report.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    setReportPage(printer, report);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ExportError("Não foi possível iniciar a impressão na impressora \"" +

@@ -98,8 +98,11 @@ void exportXlsx(const Report& report, const QString& path, const RegionalSetting
     if (!closer.book) throw ExportError(writeFailureMessage(target, EIO, true, "planilha"));
     lxw_workbook* book = closer.book;
     lxw_worksheet* sheet = workbook_add_worksheet(book, layout.sheetName.c_str());
-    worksheet_set_landscape(sheet);
-    worksheet_set_paper(sheet, 9); // A4
+    if (layout.landscape)
+        worksheet_set_landscape(sheet);
+    else
+        worksheet_set_portrait(sheet);
+    worksheet_set_paper(sheet, std::uint8_t(layout.paperCode));
     worksheet_set_margins(sheet, layout.margins.left / 25.4, layout.margins.right / 25.4,
                           layout.margins.top / 25.4, layout.margins.bottom / 25.4);
     worksheet_fit_to_pages(sheet, 1, 1);

@@ -43,7 +43,8 @@ TEST(SheetLayout, FiguresAreNumbersAndLooksAreSharedInOrderOfFirstUse) {
     const SheetLayout sheet = layoutSheet(report, RegionalSettings::brazilian());
 
     ASSERT_EQ(sheet.cells.size(), sheet.grid.cells.size());
-    EXPECT_EQ(sheet.sheetName, "Page1");
+    EXPECT_EQ(sheet.sheetName, "Balancete");
+    EXPECT_EQ(sheet.paperCode, 9);
     EXPECT_TRUE(sheet.landscape);
     int numbers = 0;
     std::set<int> usedLooks;

@@ -161,7 +161,7 @@ TEST(XlsxWriter, TheWorkbookPartsHoldTheSheetsCellsPatternAndMerges) {
               std::string::npos);
     EXPECT_NE(sheet.find("<mergeCell ref=\""), std::string::npos);
     EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos);
-    EXPECT_NE(parts.at("xl/workbook.xml").find("<sheet name=\"Page1\" sheetId=\"1\" r:id=\"rId1\"/>"),
+    EXPECT_NE(parts.at("xl/workbook.xml").find("<sheet name=\"Balancete\" sheetId=\"1\" r:id=\"rId1\"/>"),
               std::string::npos);
 }
 

@@ -90,11 +90,7 @@ TEST(Preview, ExportMenuProposesTheFileNameAndWritesTheFile) {
         form.findChild<QAction*>(QStringLiteral("Export_") + QString::fromLatin1(f.suffix))->trigger();
         ASSERT_EQ(recorder.texts(ui::DialogKind::SaveFile).size(), 1u);
         const QString proposed = QFileInfo(recorder.calls().front().detail).fileName();
-        if (f.proposesName)
-            EXPECT_EQ(proposed,
-                      QStringLiteral("Balancete - CORVELO 19-9-2019.") + QString::fromLatin1(f.suffix));
-        else
-            EXPECT_EQ(proposed, "");
+        EXPECT_EQ(proposed, QStringLiteral("Balancete - CORVELO 19-9-2019.") + QString::fromLatin1(f.suffix));
         EXPECT_TRUE(recorder.texts(ui::DialogKind::Error).empty());
         // The suffix is added when the user typed none.
         EXPECT_TRUE(QFileInfo::exists(recorder.saveFileAnswer + "." + QString::fromLatin1(f.suffix)));
