@@ -15,11 +15,13 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/crypto/Crypto.h"
+#include "tests/support/LoopbackPorts.h"
 
 #ifndef SORVANE_BIN_DIR_DEFAULT
 #define SORVANE_BIN_DIR_DEFAULT ""
@@ -165,6 +167,8 @@ struct ServiceProcess::Impl {
     std::chrono::steady_clock::time_point lastRequest = std::chrono::steady_clock::now();
     int port = 0;
     bool outClosed = false;
+    std::optional<V6PortHold> v6Hold; // the service's port on ::1, kept from other programs
+    std::ofstream logCopy;            // ServiceOptions::logFile
 
     void readLines(int fd, const std::function<void(const std::string&)>& onLine, bool isOut) {
         std::string pending;
@@ -202,6 +206,7 @@ struct ServiceProcess::Impl {
         std::smatch m;
         std::lock_guard lock(mutex);
         errLines.push_back(line);
+        if (logCopy.is_open()) logCopy << line << std::endl; // readers see each line at once
         if (std::regex_match(line, m, request)) {
             requests.push_back(LoggedRequest{m[1], m[2], std::stoi(m[3])});
             lastRequest = std::chrono::steady_clock::now();
@@ -242,7 +247,18 @@ ServiceProcess::ServiceProcess(ServiceOptions options) : impl_(std::make_unique<
     dir_ = pattern;
     std::ofstream(dir_ / "owner") << ::getpid() << "\n";
     try {
-        start(options);
+        // The service listens on 127.0.0.1 only; clients that reach it as "localhost" may try
+        // ::1 first, so the same port is held there, or the service starts on another port.
+        for (int attempt = 0;; ++attempt) {
+            start(options);
+            if (auto hold = V6PortHold::take(port_)) {
+                impl_->v6Hold = std::move(hold);
+                break;
+            }
+            stop();
+            if (attempt == 4) throw std::runtime_error("velmora-service: nenhuma porta livre também em ::1");
+            impl_ = std::make_unique<Impl>();
+        }
     } catch (...) {
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -252,6 +268,7 @@ ServiceProcess::ServiceProcess(ServiceOptions options) : impl_(std::make_unique<
 
 void ServiceProcess::start(const ServiceOptions& options) {
     user_ = options.user;
+    if (!options.logFile.empty()) impl_->logCopy.open(options.logFile, std::ios::app);
     password_ = randomHex(16);
     passwordFile_ = dir_ / "password";
     {

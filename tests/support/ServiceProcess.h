@@ -23,6 +23,9 @@ struct ServiceOptions {
     int delayMs = 0;                    // --delay-ms
     std::vector<std::string> extraArgs; // e.g. {"--fault-status", "balancete/2019-9-19=500"}
     bool freshDatabase = false;         // generate a new database instead of copying the cache
+    // When set, every line the service writes to its standard error (one per request) is also
+    // appended to this file as it comes, for a program that cannot read the launcher's copy.
+    std::filesystem::path logFile;
 };
 
 struct LoggedRequest {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/crypto/Certificates.h"
+#include "tests/support/LoopbackPorts.h"
 
 namespace sorvane::test {
 
@@ -56,8 +57,9 @@ struct TestServer::Impl {
     Options options;
     std::unique_ptr<CertificateFiles> ownCertificates;
     std::filesystem::path caFile;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
+    // One server per loopback address, all on one port (see bindBothFamilies).
+    std::vector<std::unique_ptr<httplib::Server>> servers;
+    std::vector<std::thread> threads;
     int port = 0;
 
     mutable std::mutex mutex;
@@ -99,46 +101,90 @@ struct TestServer::Impl {
             res.set_header(k, v);
         res.set_content(answer.body, answer.contentType.c_str());
     }
+
+    std::unique_ptr<httplib::Server> makeServer(const CertificateFiles* files) {
+        std::unique_ptr<httplib::Server> server;
+        if (files)
+            server = std::make_unique<httplib::SSLServer>(files->cert.c_str(), files->key.c_str());
+        else
+            server = std::make_unique<httplib::Server>();
+        auto route = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+        server->Get(".*", route);
+        server->Post(".*", route);
+        server->Put(".*", route);
+        server->Patch(".*", route);
+        server->Delete(".*", route);
+        server->Options(".*", route);
+        // Without SO_REUSEPORT (cpp-httplib's default sets it): with it, a port the system picks
+        // can also be given to another test program's server, which then answers some of our
+        // requests with its own certificate.
+        server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+        return server;
+    }
+
+    // Runs a bound server's accept loop on a thread of its own; returns once it accepts.
+    void run(std::unique_ptr<httplib::Server> server) {
+        httplib::Server* s = server.get();
+        servers.push_back(std::move(server));
+        threads.emplace_back([s] { s->listen_after_bind(); });
+        // stop() only reaches a server whose accept loop runs: wait for it.
+        for (int i = 0; i < 5000 && !s->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void stopAll() {
+        for (auto& s : servers)
+            s->stop();
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
+        threads.clear();
+        servers.clear();
+    }
+
+    // "localhost" names both 127.0.0.1 and ::1, and clients differ in which they try first
+    // (curl takes ::1 first). A port bound on one family only is free on the other, where
+    // another program's server may then hold the same number and answer in our place with
+    // its own certificate. So the server takes the port the system gives on 127.0.0.1 and the
+    // same port on ::1, or tries another port when that one is taken there.
+    void bindBothFamilies(const CertificateFiles* files) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            auto v4 = makeServer(files);
+            port = v4->bind_to_any_port("127.0.0.1");
+            if (port <= 0) throw std::runtime_error("test server: cannot bind a loopback port");
+            run(std::move(v4));
+            if (!loopbackV6Available()) return; // nobody can take the port on ::1 either
+            auto v6 = makeServer(files);
+            v6->set_address_family(AF_INET6);
+            if (v6->bind_to_port("::1", port)) {
+                run(std::move(v6));
+                return;
+            }
+            stopAll(); // held on ::1 by someone else: another port
+        }
+        throw std::runtime_error("test server: no loopback port free on both 127.0.0.1 and ::1");
+    }
 };
 
 TestServer::TestServer() : TestServer(Options{}) {}
 
 TestServer::TestServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
+    const CertificateFiles* files = nullptr;
     if (options.tls) {
-        const CertificateFiles* files = &sharedCertificates();
+        files = &sharedCertificates();
         if (options.ownAuthority) {
             impl_->ownCertificates = std::make_unique<CertificateFiles>(
                 makeCertificates(options.certificateHosts, options.certificateDays));
             files = impl_->ownCertificates.get();
         }
         impl_->caFile = files->ca;
-        impl_->server = std::make_unique<httplib::SSLServer>(files->cert.c_str(), files->key.c_str());
     } else {
         impl_->caFile = sharedCertificates().ca;
-        impl_->server = std::make_unique<httplib::Server>();
     }
-    auto* impl = impl_.get();
-    auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->serve(req, res); };
-    impl_->server->Get(".*", serve);
-    impl_->server->Post(".*", serve);
-    impl_->server->Put(".*", serve);
-    impl_->server->Patch(".*", serve);
-    impl_->server->Delete(".*", serve);
-    impl_->server->Options(".*", serve);
-    // Without SO_REUSEPORT (cpp-httplib's default sets it): with it, a port the system picks
-    // can also be given to another test program's server, which then answers some of our
-    // requests with its own certificate.
-    impl_->server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
-    if (impl_->port <= 0) throw std::runtime_error("test server: cannot bind a loopback port");
-    impl_->thread = std::thread([impl] { impl->server->listen_after_bind(); });
-    // stop() only reaches a server whose accept loop runs: wait for it.
-    for (int i = 0; i < 5000 && !impl_->server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->bindBothFamilies(files);
 }
 
 TestServer::~TestServer() {
@@ -146,15 +192,13 @@ TestServer::~TestServer() {
 }
 
 void TestServer::stop() {
-    if (!impl_ || !impl_->server) return;
+    if (!impl_ || impl_->servers.empty()) return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopped = true;
     }
     impl_->stopping.notify_all();
-    impl_->server->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->server.reset();
+    impl_->stopAll();
 }
 
 int TestServer::port() const {
