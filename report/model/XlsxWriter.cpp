@@ -237,10 +237,6 @@ std::string columnName(int column) {
     return name;
 }
 
-std::string cellRef(int row, int column) {
-    return columnName(column) + std::to_string(row + 1);
-}
-
 // What one cell of the sheet holds: a layout cell's content at its top-left corner, its
 // look alone on the rest of a merged range.
 struct SheetEntry {
@@ -307,7 +303,7 @@ void worksheet(XmlWriter& xml, const SheetLayout& layout) {
     xml.end();
     if (rows > 0 && columns > 0) {
         xml.empty("dimension");
-        xml.attribute("ref", "A1:" + cellRef(rows - 1, columns - 1));
+        xml.attribute("ref", "A1:" + cellReference(rows - 1, columns - 1));
     }
     xml.start("sheetViews");
     xml.empty("sheetView");
@@ -342,12 +338,12 @@ void worksheet(XmlWriter& xml, const SheetLayout& layout) {
             } else {
                 xml.empty("c");
             }
-            xml.attribute("r", cellRef(r, c));
+            xml.attribute("r", cellReference(r, c));
             xml.attribute("s", std::to_string(cell.look + 1));
             if (text) xml.attribute("t", "s");
             if (number || text) {
                 xml.start("v");
-                xml.text(number ? shortestText(cell.number) : std::to_string(strings.indexOf.at(&cell)));
+                xml.text(number ? figureValueText(cell.number) : std::to_string(strings.indexOf.at(&cell)));
                 xml.end();
                 xml.end();
             }
@@ -364,8 +360,9 @@ void worksheet(XmlWriter& xml, const SheetLayout& layout) {
         xml.attribute("count", std::to_string(merges.size()));
         for (const GridCell* at : merges) {
             xml.empty("mergeCell");
-            xml.attribute("ref", cellRef(at->row, at->column) + ":" +
-                                     cellRef(at->row + at->rowSpan - 1, at->column + at->columnSpan - 1));
+            xml.attribute("ref",
+                          cellReference(at->row, at->column) + ":" +
+                              cellReference(at->row + at->rowSpan - 1, at->column + at->columnSpan - 1));
         }
         xml.end();
     }
@@ -385,6 +382,10 @@ void worksheet(XmlWriter& xml, const SheetLayout& layout) {
 }
 
 } // namespace
+
+std::string cellReference(int row, int column) {
+    return columnName(column) + std::to_string(row + 1);
+}
 
 std::string xlsxDocument(const SheetLayout& layout) {
     ZipArchive zip;

@@ -6,10 +6,20 @@
 #include <string>
 
 #include "platform/format/RegionalSettings.h"
+#include "report/model/NumberText.h"
 #include "report/model/Report.h"
 #include "report/model/SheetLayout.h"
 
 namespace sorvane::report {
+
+// A cell's reference in a worksheet, "A1" for row 0 and column 0.
+std::string cellReference(int row, int column);
+
+// The text a figure cell's value is written as: the shortest that reads back as the number,
+// so that 89497.1 is written "89497.1" and not with the noise of sixteen digits.
+inline std::string figureValueText(double number) {
+    return shortestText(number);
+}
 
 // The whole workbook file of a sheet layout.
 std::string xlsxDocument(const SheetLayout& layout);

@@ -4,10 +4,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
 #include "report/model/SheetLayout.h"
+#include "report/model/XlsxWriter.h"
+#include "report/model/ZipArchive.h"
 #include "report/qt/Exports.h"
 #include "report/qt/QtTypes.h"
 #include "report/qt/WorkbookCheck.h"
@@ -74,6 +78,43 @@ lxw_error writeCells(lxw_worksheet* sheet, const SheetLayout& layout,
     return err;
 }
 
+// libxlsxwriter writes a number with sixteen significant digits, so the figure 89.497,10 lands
+// in the sheet as 89497.10000000001. Each figure cell's value is written again as the
+// shortest text that reads back as the same number, and the parts are packed anew. Cells are
+// found by reference in libxlsxwriter's "<c r=\"B2\" ...><v>...</v></c>", in row order as both
+// it and the layout keep them. nullopt when the sheet is not as expected.
+std::optional<std::string> withExactFigures(const std::vector<WorkbookPart>& parts,
+                                            const SheetLayout& layout) {
+    const QByteArray sheetName = QByteArrayLiteral("xl/worksheets/sheet1.xml");
+    const auto sheetPart =
+        std::find_if(parts.begin(), parts.end(), [&](const WorkbookPart& p) { return p.name == sheetName; });
+    if (sheetPart == parts.end()) return std::nullopt;
+    std::string xml = sheetPart->content.toStdString();
+    std::size_t from = 0;
+    for (const SheetCell& cell : layout.cells) {
+        if (!cell.isNumber) continue;
+        const std::string open = "<c r=\"" + cellReference(cell.place.row, cell.place.column) + "\"";
+        std::size_t at = xml.find(open, from);
+        if (at == std::string::npos) at = xml.find(open);
+        if (at == std::string::npos) return std::nullopt;
+        const std::size_t end = xml.find("</c>", at), value = xml.find("<v>", at);
+        if (end == std::string::npos || value == std::string::npos || value > end) return std::nullopt;
+        const std::size_t first = value + 3, last = xml.find("</v>", first);
+        if (last == std::string::npos || last > end) return std::nullopt;
+        xml.replace(first, last - first, figureValueText(cell.number));
+        from = first;
+    }
+    ZipArchive zip;
+    for (const WorkbookPart& part : parts) {
+        const std::string name = part.name.toStdString();
+        if (part.name == sheetName)
+            zip.add(name, xml);
+        else
+            zip.add(name, std::string_view(part.content.constData(), std::size_t(part.content.size())));
+    }
+    return zip.finish();
+}
+
 } // namespace
 
 void exportXlsx(const Report& report, const QString& path, const RegionalSettings& settings) {
@@ -126,8 +167,11 @@ void exportXlsx(const Report& report, const QString& path, const RegionalSetting
              lxw_strerror(closed != LXW_NO_ERROR ? closed : err) + ").");
     QFile made(tempPath);
     const QByteArray bytes = made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
-    if (!completeWorkbook(bytes)) fail("a planilha ficou incompleta (disco cheio?).");
-    writeWholeFile(target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const std::optional<std::vector<WorkbookPart>> parts = workbookParts(bytes);
+    if (!parts) fail("a planilha ficou incompleta (disco cheio?).");
+    const std::optional<std::string> exact = withExactFigures(*parts, layout);
+    if (!exact) fail("a planilha não foi gerada (planilha em forma inesperada).");
+    writeWholeFile(target, *exact);
 }
 
 } // namespace sorvane::report

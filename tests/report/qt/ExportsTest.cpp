@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <csignal>
@@ -104,6 +105,13 @@ std::vector<QString> cellFormats(const QByteArray& styles) {
     return xfs;
 }
 
+// The sheet reference of an object's cell, empty when it has none.
+QString cellRefOf(const GridLayout& grid, const std::string& object) {
+    for (const GridCell& c : grid.cells)
+        if (c.object->name == object) return toQString(cellReference(c.row, c.column));
+    return QString();
+}
+
 } // namespace
 
 TEST(Exports, PdfHasOneA4LandscapePageSelectableTextAndEmbeddedFonts) {
@@ -179,16 +187,7 @@ TEST_P(XlsxWriters, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
     const std::vector<QString> formats = cellFormats(unzip(path, "xl/styles.xml"));
 
     const GridLayout grid = layoutGrid(report);
-    const auto refOf = [&](const char* name) {
-        for (const GridCell& c : grid.cells)
-            if (c.object->name == name) {
-                QString col;
-                for (int n = c.column + 1; n > 0; n = (n - 1) / 26)
-                    col.prepend(QChar('A' + (n - 1) % 26));
-                return col + QString::number(c.row + 1);
-            }
-        return QString();
-    };
+    const auto refOf = [&](const char* name) { return cellRefOf(grid, name); };
     struct Expect {
         const char* object;
         bool number;
@@ -229,6 +228,71 @@ TEST_P(XlsxWriters, XlsxCellsHoldNumbersWithTheFigureFormatAndTheLayout) {
     for (const auto& [ref, c] : cells)
         numbers += (c.type.isEmpty() || c.type == "n") && !c.value.isEmpty();
     EXPECT_EQ(numbers, 166 - 1) << "every figure but the placeholder";
+}
+
+// Figures whose doubles print with noise at sixteen or seventeen digits: each cell's value
+// reads as exactly the cents its text shows, and the sheet is named after the report.
+TEST_P(XlsxWriters, FiguresAreTheCentsTheirTextsShowOnTheBalanceteSheet) {
+    const std::pair<const char*, const char*> awkward[] = {
+        // label, text as the dashboard shows it
+        {"Label3", "89.497,10"},
+        {"Label5", "524.553,94"},
+        {"Label7", "0,07"},
+        {"Label6", "-1.234.567,89"},
+        {"Label11", "0,29"},
+        {"Label10", "1.000.000,01"},
+        {"Label9", "-0,10"},
+        {"Label8", "4.503.599,63"},
+        {"Label15", "999.999.999,99"},
+        {"lf1", "33,33"},
+        {"Label114", "-89.497,10"},
+        {"Label116", "1,15"},
+    };
+    std::map<std::string, LabelFigure> labels;
+    PrintInput in = loadDashboardFixture(QStringLiteral("dashboard_simple"), &labels);
+    for (const auto& [label, text] : awkward)
+        labels[label].text = text;
+    in.figures = figuresFromLabels(labels);
+    const Report report = prepareReport(in);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.xlsx"));
+    GetParam().write(report, path, RegionalSettings::brazilian());
+    EXPECT_TRUE(completeWorkbook(readFile(path)));
+    QStringList merges;
+    const auto cells = xlsxCells(unzip(path, "xl/worksheets/sheet1.xml"), &merges);
+    const GridLayout grid = layoutGrid(report);
+    // Every figure of the page, the awkward ones included: the value is a plain decimal with
+    // at most two places whose cents are those of the text.
+    const QRegularExpression plainDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,2})?$"));
+    int checked = 0;
+    for (const FigureFill& f : in.figures) {
+        const ReportObject& o = *report.findObject(f.object);
+        SCOPED_TRACE(f.object + " \"" + o.text + "\"");
+        QString digits = toQString(o.text).remove('.').remove(',');
+        if (digits.isEmpty()) continue;
+        const QString ref = cellRefOf(grid, o.name);
+        ASSERT_TRUE(cells.count(ref)) << ref.toStdString();
+        const QString value = cells.at(ref).value;
+        ASSERT_TRUE(plainDecimal.match(value).hasMatch()) << "written as " << value.toStdString();
+        const qsizetype point = value.indexOf('.');
+        const QString places = point < 0 ? QString() : value.mid(point + 1);
+        const QString cents =
+            value.left(point < 0 ? value.size() : point) + places + QString(2 - places.size(), '0');
+        EXPECT_EQ(cents.toLongLong(), digits.toLongLong()) << "written as " << value.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, int(std::size(awkward)));
+    EXPECT_EQ(cells.at(cellRefOf(grid, "Memo27")).value, "89497.1");
+    EXPECT_EQ(cells.at(cellRefOf(grid, "Memo28")).value, "524553.94");
+
+    const QByteArray book = unzip(path, "xl/workbook.xml");
+    QXmlStreamReader xml(book);
+    QStringList sheets;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet"))
+            sheets << xml.attributes().value("name").toString();
+    EXPECT_EQ(sheets, QStringList{QStringLiteral("Balancete")});
 }
 
 TEST(Exports, HtmlKeepsTheLayoutAndEscapesEveryText) {
