@@ -135,6 +135,7 @@ void TFormPrincipal::eLojasClick() {
     guarded([this] {
         model_.setInputs(sideBar_->inputs());
         model_.changeStore(*this);
+        showRefreshState(); // refilled from the same loads: a failed refresh's cause stays
     });
 }
 
