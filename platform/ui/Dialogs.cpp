@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVariant>
@@ -40,6 +41,9 @@ QString titleOr(const QString& title) {
 
 void messageBox(QMessageBox::Icon icon, QWidget* parent, const QString& text, const QString& title) {
     QMessageBox box(icon, titleOr(title), text, QMessageBox::Ok, parent);
+    // The box's own icon at the left says what kind of message it is; a style that decorates
+    // standard buttons would put a second, stray one on OK.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 
@@ -63,6 +65,44 @@ TEST(Dialogs, MessageBoxesHaveTheirIconAndOneOkButton) {
         EXPECT_EQ(text, QStringLiteral("Campo 'x' não encontrado."));
         EXPECT_EQ(buttons, QStringList{QString::number(int(QMessageBox::Ok))});
     }
+}
+
+// A style that puts icons on standard dialog buttons (as some desktop themes do).
+class IconButtonStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// Under such a style the box keeps its kind's icon at the left of the text, and OK stays a
+// plain button.
+TEST(Dialogs, MessageBoxIconStandsLeftOfTheTextAndOkHasNone) {
+    const QString beforeName = QApplication::style()->name();
+    QApplication::setStyle(new IconButtonStyle); // the application owns it
+    bool inspected = false, okPlain = false, iconLeft = false, closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        inspected = true;
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        okPlain = ok && ok->icon().isNull() && box->buttons().size() == 1;
+        const auto* iconLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        const auto* textLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        iconLeft = iconLabel && textLabel && !iconLabel->pixmap().isNull() &&
+                   iconLabel->geometry().right() < textLabel->geometry().left();
+        if (ok) ok->click();
+        closed = !box->isVisible();
+        if (box->isVisible()) box->done(0);
+    });
+    showInformation(nullptr, QStringLiteral("Serviço indisponível."));
+    QApplication::setStyle(beforeName);
+    ASSERT_TRUE(inspected);
+    EXPECT_TRUE(okPlain);
+    EXPECT_TRUE(iconLeft);
+    EXPECT_TRUE(closed);
 }
 
 TEST(Dialogs, QuestionsAndSaveDialogsTakeTheRecordersAnswers) {
