@@ -203,6 +203,11 @@ TEST_P(ViewRoute, FillsPlaceholdersInListOrder) {
     EXPECT_EQ(view.Route(), c.expected);
 }
 
+// Cases print as their route (in test listings too).
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << '"' << c.route << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Placeholders, ViewRoute,
     ::testing::Values(
@@ -334,6 +339,10 @@ TEST_P(ViewBadData, RaisesAndKeepsOnlyTheRowsPostedBefore) {
     view.first();
     EXPECT_EQ(view.recNo(), GetParam().kept.empty() ? 0 : 1);
     view.removeListener(&listener);
+}
+
+void PrintTo(const BadDataCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include "platform/format/NumberFormat.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@ TEST_P(PatternTest, FormatsUnderBrazilianSettings) {
         << c.pattern << " " << c.value;
 }
 
+// Cases print as pattern, value and the text expected (in test listings too).
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << "\" " << c.value << " -> \"" << c.expected << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Patterns, PatternTest,
     testing::Values(
@@ -48,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // optional decimals and no grouping
         PatternCase{"0.##", 1.5, "1,5"}, PatternCase{"0.##", 2, "2"}, PatternCase{"0.0#", 2, "2,0"},
         PatternCase{"0000", 42, "0042"}, PatternCase{"#0.00", 1234.5, "1234,50"},
-        PatternCase{"R$ #,##0.00", 1234.5, "R$ 1.234,50"}));
+        PatternCase{"R$ #,##0.00", 1234.5, "R$ 1.234,50"}),
+    [](const auto& c) { return test::caseName(c.index, c.param.expected); });
 
 TEST(PatternSettings, UsesTheInstalledSeparators) {
     RegionalSettings us;

@@ -14,6 +14,7 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/memtable/Filter.h"
 #include "platform/memtable/TMemTable.h"
+#include "tests/support/CaseName.h"
 
 using namespace sorvane;
 using namespace std::chrono;
@@ -79,6 +80,11 @@ TEST_P(FilterEvaluation, ShowsExactlyTheRowsThatMeetTheExpression) {
     EXPECT_EQ(table->recordCount(), static_cast<int>(GetParam().expected.size()));
 }
 
+// Cases print as their expression (in test listings too).
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Expressions, FilterEvaluation,
     ::testing::Values(
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"not ((Valor > 100) or (ID = 5))", {2, 3, 4}},
         FilterCase{"(Valor not between 0 and 1000)", {4, 6}},
         FilterCase{"not (Data > '15/09/2019')", {1, 3, 4, 6}},
-        FilterCase{"not (Valor is null)", {1, 2, 3, 4, 6}}, FilterCase{"not (Data is not null)", {5}}));
+        FilterCase{"not (Valor is null)", {1, 2, 3, 4, 6}}, FilterCase{"not (Data is not null)", {5}}),
+    [](const auto& c) { return test::caseName(c.index, c.param.expression); });
 
 struct RejectedCase {
     const char* expression;
@@ -156,6 +163,10 @@ TEST_P(FilterRejection, RaisesAClearErrorAndKeepsTheFilterInForce) {
     EXPECT_EQ(visibleIds(), (Ids{1, 6}));
 }
 
+void PrintTo(const RejectedCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Expressions, FilterRejection,
     ::testing::Values(
@@ -176,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"(Valor > 1) (Nome = 'A')", "esperado 'and' ou 'or'"},
         RejectedCase{"(Valor > 1) and", "condição incompleta"},
         RejectedCase{"and (Valor > 1)", "nome de uma coluna"}, RejectedCase{"(Valor # 1)", "'#'"},
-        RejectedCase{"(Valor)", "falta o operador"}, RejectedCase{"(Nome not = 'A')", "depois de 'not'"}));
+        RejectedCase{"(Valor)", "falta o operador"}, RejectedCase{"(Nome not = 'A')", "depois de 'not'"}),
+    [](const auto& c) { return test::caseName(c.index, c.param.expression); });
 
 TEST_F(MemTableTest, StringLiteralsFindExactlyTheTextTheyQuote) {
     EXPECT_EQ(memtable::filterStringLiteral("O'HARA"), "'O''HARA'");
@@ -245,6 +257,10 @@ TEST_P(SortOrder, IsStableWithNullsAsTheLowestValue) {
     EXPECT_EQ(table->indexFieldNames(), GetParam().index);
 }
 
+void PrintTo(const SortCase& c, std::ostream* os) {
+    *os << '"' << c.index << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Indexes, SortOrder,
     ::testing::Values(SortCase{"Valor", {5, 4, 3, 2, 1, 6}}, SortCase{"Valor:D", {6, 1, 2, 3, 4, 5}},
@@ -254,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // texts: letter case and accents fold together
                       SortCase{"Nome", {5, 6, 1, 3, 4, 2}}, SortCase{"Data", {5, 6, 1, 4, 3, 2}},
                       SortCase{"DataHora:D", {6, 2, 3, 1, 4, 5}}, SortCase{"Hora", {5, 6, 1, 2, 3, 4}},
-                      SortCase{"", {1, 2, 3, 4, 5, 6}}));
+                      SortCase{"", {1, 2, 3, 4, 5, 6}}),
+    [](const auto& c) { return test::caseName(c.index, c.param.index); });
 
 TEST_F(MemTableTest, SortKeepsTheFilterAndRecordNumbersFollowTheVisibleOrder) {
     table->setFilter("(Valor>=100) or (Valor<0)");
@@ -419,6 +436,18 @@ TEST_P(TextConversion, ConvertsByTheFieldTypeUnderTheRegionalSettings) {
     EXPECT_EQ(t.fieldByName("F").asString(), c.stored) << c.text;
 }
 
+// Cases are named and print as their type and text.
+std::string conversionCaseText(const ConversionCase& c) {
+    static constexpr const char* kTypes[] = {"Integer", "Float", "Date", "Time", "DateTime", "String"};
+    return std::string(kTypes[int(c.type)]) + " \"" + c.text + '"';
+}
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << conversionCaseText(c);
+}
+std::string conversionCaseName(const ::testing::TestParamInfo<ConversionCase>& c) {
+    return test::caseName(c.index, conversionCaseText(c.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Types, TextConversion,
     ::testing::Values(
@@ -451,7 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{TFieldType::String, 3, "çãoX", true, false, "ção"},
         ConversionCase{TFieldType::String, 3, " A ", true, false, " A "},
         ConversionCase{TFieldType::String, 0, "sem limite de tamanho", true, false, "sem limite de tamanho"},
-        ConversionCase{TFieldType::String, 10, "", true, true, ""}));
+        ConversionCase{TFieldType::String, 10, "", true, true, ""}),
+    conversionCaseName);
 
 TEST_F(MemTableTest, DisplayTextAppliesPatternsAndRegionalFormats) {
     table->setRecNo(1);

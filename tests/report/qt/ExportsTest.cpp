@@ -163,6 +163,10 @@ struct XlsxWriterCase {
 
 class XlsxWriters : public ::testing::TestWithParam<XlsxWriterCase> {};
 
+void PrintTo(const XlsxWriterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Exports, XlsxWriters,
     ::testing::Values(

@@ -8,6 +8,7 @@
 #include "ReportTestSupport.h"
 #include "report/qt/Exports.h"
 #include "report/qt/Painter.h"
+#include "tests/support/CaseName.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -38,7 +39,8 @@ TEST_P(GoldenPage, PdfTextAndPictureMatchTheReference) {
     EXPECT_LT(meanDifference(reference, picture), 3.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, GoldenPage, ::testing::Values("simple", "comparative"));
+INSTANTIATE_TEST_SUITE_P(Variants, GoldenPage, ::testing::Values("simple", "comparative"),
+                         [](const auto& variant) { return test::caseName(variant.param); });
 
 TEST(GoldenPage, TheReferencesDifferBetweenTheVariants) {
     // Guards against references rewritten from the same input.

@@ -12,6 +12,7 @@
 #include "platform/format/Text.h"
 #include "report/model/PdfWriter.h"
 #include "report/qt/QtTypes.h"
+#include "tests/support/CaseName.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -85,7 +86,8 @@ TEST_P(StandardPdfPage, ExtractsAsTheReferenceTextAndLooksLikeTheReferencePictur
     EXPECT_LT(meanDifference(reference, picture), 3.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, StandardPdfPage, ::testing::Values("simple", "comparative"));
+INSTANTIATE_TEST_SUITE_P(Variants, StandardPdfPage, ::testing::Values("simple", "comparative"),
+                         [](const auto& variant) { return test::caseName(variant.param); });
 
 TEST(StandardPdf, TextsSitInTheirCellsAsPopplerMeasuresThem) {
     const Report report = prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple")));
