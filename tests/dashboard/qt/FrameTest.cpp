@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -128,7 +129,8 @@ TEST(Frame, DatesConvertBothWays) {
     EXPECT_EQ(fromQDate(QDate(2019, 9, 5)),
               (Date{std::chrono::year(2019), std::chrono::month(9), std::chrono::day(5)}));
     TFormPrincipal form;
-    test::DashboardParts(form).Dt1->setDate(QDate(2024, 2, 29)); // a refresh with the side bar's date
+    // A day picked in the calendar: a refresh with the side bar's date.
+    emit test::DashboardParts(form).Dt1->calendarWidget()->clicked(QDate(2024, 2, 29));
     EXPECT_EQ(form.model().inputs().calculation, fromQDate(QDate(2024, 2, 29)));
 }
 

@@ -133,7 +133,8 @@ TEST_F(Openers, AClickOnAFigureAfterEditingTheCalculationDateSendsOnlyTheDetailR
     parts->Dt1->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(parts->Dt1->hasFocus());
     server.clearRequests();
-    parts->Dt1->setDate(QDate(2019, 9, 17)); // the edit refreshes once
+    parts->Dt1->setDate(QDate(2019, 9, 17)); // the edit refreshes once, when typing pauses
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() > 0; }));
     ASSERT_EQ(server.requestCount(), 1u);
 
     // Presses on the panel's background, a plain figure, the scroll box and its bar leave Dt1
@@ -156,14 +157,16 @@ TEST_F(Openers, AClickOnAFigureAfterEditingTheCalculationDateSendsOnlyTheDetailR
                                 protocol::detailRoute("BalAjustes", "corvelo", "2019-9-01", "2019-9-17"));
 
     // Back in the dashboard, Dt1 has focus again; a control that takes focus still counts as
-    // leaving it: one refresh.
+    // leaving it: an edit made meanwhile is fetched then, in one refresh.
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     ASSERT_TRUE(parts->Dt1->hasFocus());
     server.clearRequests();
+    parts->Dt1->setDate(QDate(2019, 9, 16));
     parts->Dt2Check->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents(); // the leaving is handled once the picker took in its text
     EXPECT_EQ(server.requestCount(), 1u);
-    EXPECT_NE(lastTarget().find("/balancete/2019-9-17"), std::string::npos) << lastTarget();
+    EXPECT_NE(lastTarget().find("/balancete/2019-9-16"), std::string::npos) << lastTarget();
 }
 
 TEST_F(Openers, LoadErrorShowsAMessageAndNoWindow) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCursor>
+#include <QLineEdit>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "client/Velmora.DB.h"
@@ -220,28 +224,88 @@ TEST_F(ServiceRefresh, EqualDatesGiveZerosEverywhere) {
     }
 }
 
+// Focus leaving the calculation date for `reason`, and what the window does about it.
+void leaveCalculationDate(QDateEdit* dt1, Qt::FocusReason reason) {
+    QFocusEvent event(QEvent::FocusOut, reason);
+    QCoreApplication::sendEvent(dt1, &event);
+    QCoreApplication::processEvents(); // the leaving is handled once the picker took in its text
+}
+
+// Runs the event loop until `done` or a few seconds have passed.
+bool eventually(const std::function<bool()>& done) {
+    for (int waited = 0; !done() && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    return done();
+}
+
 TEST_F(ServiceRefresh, DateHandlersRefresh) {
     board->setDates(kSep18, kAug31, false, 1);
     std::size_t count = svc->settledRequestCount();
-    board->parts.Dt1->setDate(QDate(2020, 1, 1)); // Dt1Change
+    emit board->parts.Dt1->calendarWidget()->clicked(QDate(2020, 1, 1)); // a calendar pick: at once
     ASSERT_EQ(svc->settledRequestCount(), count + 1);
     EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2020-1-1");
     board->parts.Dt2->setDate(QDate(2019, 12, 31)); // Dt2Change, simple mode: one request
     EXPECT_EQ(svc->settledRequestCount(), count + 2);
     board->parts.SpeedButton2->click();
     EXPECT_EQ(svc->settledRequestCount(), count + 3);
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason); // Dt1Exit
-    QCoreApplication::sendEvent(board->parts.Dt1, &leave);
+    leaveCalculationDate(board->parts.Dt1, Qt::TabFocusReason); // Dt1Exit: the field's pick was fetched
+    EXPECT_EQ(svc->settledRequestCount(), count + 3);
+    QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(board->parts.Dt1, &enter);
+    leaveCalculationDate(board->parts.Dt1, Qt::TabFocusReason); // a visit without an edit refreshes
     EXPECT_EQ(svc->settledRequestCount(), count + 4);
+}
+
+// A date typed over the one shown, after a click at the end of the field (past the year, where
+// digits would be ignored): one request, for the typed date, once typing pauses.
+TEST_F(ServiceRefresh, TypingADateSendsOneRequestWhenTypingPauses) {
+    board->setDates(Date{year(2020), month(12), day(24)}, kAug31, false, 1);
+    QDateEdit* dt1 = board->parts.Dt1;
+    auto* text = dt1->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    QApplication::setActiveWindow(&board->host);
+    dt1->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 3, text->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->selectedText(), QStringLiteral("24")) << "the click selects the day";
+    const std::size_t count = svc->settledRequestCount();
+    QTest::keyClicks(dt1, QStringLiteral("19092019"));
+    EXPECT_EQ(dt1->date(), QDate(2019, 9, 19));
+    EXPECT_EQ(svc->settledRequestCount(), count) << "no request while typing";
+    ASSERT_TRUE(eventually([&] { return svc->settledRequestCount() > count; }));
+    QTest::qWait(2 * int(DateEntryPolicy::kTypingPause.count()));
+    EXPECT_EQ(svc->settledRequestCount(), count + 1);
+    EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-19");
+    leaveCalculationDate(dt1, Qt::TabFocusReason);
+    EXPECT_EQ(svc->settledRequestCount(), count + 1) << "leaving after the fetch sends nothing more";
+}
+
+TEST_F(ServiceRefresh, EnterOrLeavingFetchesATypedDateAtOnceAndOnlyOnce) {
+    QDateEdit* dt1 = board->parts.Dt1;
+    for (const bool enter : {true, false}) {
+        board->setDates(Date{year(2020), month(12), day(24)}, kAug31, false, 1);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(dt1, &in);
+        dt1->setSelectedSection(QDateTimeEdit::DaySection);
+        const std::size_t count = svc->settledRequestCount();
+        QTest::keyClicks(dt1, QStringLiteral("19092019"));
+        if (enter) {
+            QTest::keyClick(dt1, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        } else {
+            leaveCalculationDate(dt1, Qt::TabFocusReason);
+        }
+        EXPECT_EQ(svc->settledRequestCount(), count + 1) << (enter ? "Enter" : "leaving");
+        QTest::qWait(2 * int(DateEntryPolicy::kTypingPause.count()));
+        EXPECT_EQ(svc->settledRequestCount(), count + 1) << "the pause sends it no more";
+        EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-19");
+    }
 }
 
 TEST_F(ServiceRefresh, FocusLeavingTheCalculationDateRefreshesOnlyForAnotherControl) {
     board->setDates(kSep18, kAug31, false, 1);
     const std::size_t count = svc->settledRequestCount();
-    const auto focusOut = [&](Qt::FocusReason reason) {
-        QFocusEvent event(QEvent::FocusOut, reason);
-        QCoreApplication::sendEvent(board->parts.Dt1, &event);
-    };
+    const auto focusOut = [&](Qt::FocusReason reason) { leaveCalculationDate(board->parts.Dt1, reason); };
     focusOut(Qt::ActiveWindowFocusReason); // a detail window, the preview or a box came up
     focusOut(Qt::PopupFocusReason);        // the picker's own calendar
     EXPECT_EQ(svc->settledRequestCount(), count);
