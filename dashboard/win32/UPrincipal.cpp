@@ -1,5 +1,6 @@
 #include "dashboard/win32/UPrincipal.h"
 
+#include "dashboard/model/PanelTable.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shell/HostCalls.h"
@@ -139,8 +140,30 @@ void TFormPrincipal::eLojasClick() {
     });
 }
 
-void TFormPrincipal::figureClicked(int) {
-    topBar_->setNotice(kDetailNotAvailable);
+void TFormPrincipal::figureClicked(int row) {
+    guarded([&] { openDetail(panelRows()[std::size_t(row)].detailKind); });
+}
+
+void TFormPrincipal::openDetail(std::string_view kind) {
+    model_.setInputs(sideBar_->inputs());
+    const DetailRequest request = model_.detailRequest(kind);
+    RECT frame;
+    GetWindowRect(hwnd(), &frame);
+    const auto [width, height] = detailWindowSize(frame.right - frame.left, frame.bottom - frame.top);
+    beginWait(kDetailWaitText);
+    // Every click builds a new window; it is freed once closed.
+    detail_ = std::make_unique<TfrmLocalizarPedido>(hwnd(), request.kind, width, height);
+    try {
+        detail_->GetData(request.kind, request.storeKey, request.firstDay, request.lastDay,
+                         model_.Connection());
+    } catch (...) {
+        endWait();
+        detail_.reset(); // discarded without being shown
+        throw;
+    }
+    endWait();
+    detail_->showModal();
+    detail_.reset();
 }
 
 void TFormPrincipal::FormClose() {

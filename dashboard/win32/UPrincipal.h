@@ -12,13 +12,12 @@
 #include "dashboard/win32/FigurePanel.h"
 #include "dashboard/win32/SideBar.h"
 #include "dashboard/win32/TopBar.h"
+#include "detail/win32/UClique.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane {
 
-inline constexpr std::string_view kDetailNotAvailable =
-    "A janela de detalhe ainda não está disponível nesta versão para Windows.";
 inline constexpr std::string_view kPrintNotAvailable =
     "A impressão ainda não está disponível nesta versão para Windows.";
 
@@ -38,6 +37,8 @@ public:
     TSideBar& Panel1() { return *sideBar_; }
     TFigurePanel& SC() { return *figurePanel_; }
     bool sideBarShown() const;
+    // The detail window open now (modal, from a linked figure); null when none is.
+    TfrmLocalizarPedido* detailWindow() const { return detail_.get(); }
 
     // The opening's steps on data (dates, getConfig, store, first refresh); errors go on.
     void open(Date today);
@@ -66,6 +67,9 @@ private:
     void eLojasClick() override;
     void figureClicked(int row) override;
     void FormClose();
+    // A linked figure's drill-down: loads the kind's rows into a new detail window and shows it
+    // modally; returns once it is closed.
+    void openDetail(std::string_view kind);
 
     void dataUpdate();
     void showRefreshState();
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<TSideBar> sideBar_;
     std::unique_ptr<TFigurePanel> figurePanel_;
     std::optional<ui::BusyCursor> busy_;
+    std::unique_ptr<TfrmLocalizarPedido> detail_;
 };
 
 } // namespace sorvane

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "detail/model/DetailWindowTexts.h"
 #include "detail/qt/GridPresentation.h"
 #include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
@@ -107,7 +108,7 @@ void TfrmLocalizarPedido::buildWindow() {
     Panel3->setFixedHeight(25);
     auto* p3 = new QHBoxLayout(Panel3);
     p3->setContentsMargins(3, 0, 3, 0);
-    auto* label5 = new QLabel(QStringLiteral("Tecle ESC para retornar "), Panel3);
+    auto* label5 = new QLabel(qs(kEscHint), Panel3);
     label5->setObjectName(QStringLiteral("Label5"));
     label5->setFont(QFont(QStringLiteral("Arial"), 8));
     QPalette lp = label5->palette();
@@ -144,23 +145,16 @@ void TfrmLocalizarPedido::buildNavigator(QWidget* bar) {
     auto* nav = new QHBoxLayout(navigator);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(0);
-    struct NavButton {
-        const char* name;
-        QStyle::StandardPixmap icon;
-        const char* tip;
-        void (TMemTable::*move)();
-    };
-    const NavButton buttons[] = {
-        {"nbFirst", QStyle::SP_MediaSkipBackward, "Primeiro registro", &TMemTable::first},
-        {"nbPrior", QStyle::SP_MediaSeekBackward, "Registro anterior", &TMemTable::prior},
-        {"nbNext", QStyle::SP_MediaSeekForward, "Próximo registro", &TMemTable::next},
-        {"nbLast", QStyle::SP_MediaSkipForward, "Último registro", &TMemTable::last}};
-    for (const NavButton& b : buttons) {
+    // Icons by the buttons' order: first, previous, next, last.
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                            QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    int i = 0;
+    for (const NavigatorButton& b : navigatorButtons()) {
         auto* button = new QToolButton(navigator);
-        button->setObjectName(QString::fromLatin1(b.name));
+        button->setObjectName(qs(b.name));
         button->setAutoRaise(true);
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolTip(QString::fromUtf8(b.tip));
+        button->setIcon(style()->standardIcon(icons[i++]));
+        button->setToolTip(qs(b.hint));
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QToolButton::clicked, this, [this, move = b.move] {
@@ -174,26 +168,27 @@ void TfrmLocalizarPedido::buildNavigator(QWidget* bar) {
 void TfrmLocalizarPedido::buildFilterPanel() {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(72, 94, 385, 139);
+    using D = FilterPanelDesign;
+    Panel1->setGeometry(D::left, D::top, D::width, D::height);
 
     auto* shape1 = new QFrame(Panel1);
     shape1->setObjectName(QStringLiteral("Shape1"));
-    shape1->setGeometry(0, 0, 385, 139);
+    shape1->setGeometry(0, 0, D::width, D::height);
     shape1->setStyleSheet(
         QStringLiteral("#Shape1 { background: rgb(238,238,238); border: 1px solid rgb(0,128,192); }"));
     auto* shape2 = new QFrame(Panel1);
     shape2->setObjectName(QStringLiteral("Shape2"));
-    shape2->setGeometry(0, 0, 385, 25);
+    shape2->setGeometry(0, 0, D::width, D::headingHeight);
     shape2->setStyleSheet(QStringLiteral("#Shape2 { background: rgb(0,128,192); border: none; }"));
 
     QFont bold = font();
     bold.setBold(true);
-    auto* label1 = new QLabel(QStringLiteral("Personalizar AutoFiltro"), Panel1);
+    auto* label1 = new QLabel(qs(FilterPanelDesign::heading), Panel1);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setFont(bold);
     label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    label1->setGeometry(8, 0, 369, 25);
-    auto* label3 = new QLabel(QStringLiteral("Mostrar linha onde:"), Panel1);
+    label1->setGeometry(8, 0, D::width - 16, D::headingHeight);
+    auto* label3 = new QLabel(qs(FilterPanelDesign::prompt), Panel1);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setFont(bold);
     label3->setGeometry(10, 32, 365, 16);
@@ -204,85 +199,57 @@ void TfrmLocalizarPedido::buildFilterPanel() {
     auto makeEdit = [this](const char* name, int x, int width) {
         auto* edit = new QLineEdit(Panel1);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setGeometry(x, 72, width, 21);
+        edit->setGeometry(x, D::inputTop, width, D::inputHeight);
         upperCaseInput(edit);
         return edit;
     };
-    Edit1 = makeEdit("Edit1", 58, 279);
-    Edit2 = makeEdit("Edit2", 58, 103);
-    Edit3 = makeEdit("Edit3", 167, 103);
+    Edit1 = makeEdit("Edit1", D::edit1Left, D::edit1Width);
+    Edit2 = makeEdit("Edit2", D::edit2Left, D::boundWidth);
+    Edit3 = makeEdit("Edit3", D::edit3Left, D::boundWidth);
     auto makeDate = [this](const char* name, int x) {
         auto* date = new QDateEdit(Panel1);
         date->setObjectName(QString::fromLatin1(name));
-        date->setGeometry(x, 72, 102, 21);
+        date->setGeometry(x, D::inputTop, D::dateWidth, D::inputHeight);
         date->setCalendarPopup(true);
         date->setDisplayFormat(qs(regionalSettings().shortDateFormat));
         return date;
     };
-    Data1 = makeDate("Data1", 59);
-    Data2 = makeDate("Data2", 167);
+    Data1 = makeDate("Data1", D::data1Left);
+    Data2 = makeDate("Data2", D::data2Left);
 
-    auto* button1 = new QPushButton(QStringLiteral("Ok"), Panel1);
+    auto* button1 = new QPushButton(qs(FilterPanelDesign::ok), Panel1);
     button1->setObjectName(QStringLiteral("Button1"));
-    button1->setGeometry(192, 107, 69, 21);
+    button1->setGeometry(D::okLeft, D::buttonTop, D::buttonWidth, D::buttonHeight);
     button1->setAutoDefault(false);
     connect(button1, &QPushButton::clicked, this, [this] { ui::runGuarded(this, [&] { Button1Click(); }); });
-    auto* button2 = new QPushButton(QStringLiteral("Cancelar"), Panel1);
+    auto* button2 = new QPushButton(qs(FilterPanelDesign::cancel), Panel1);
     button2->setObjectName(QStringLiteral("Button2"));
-    button2->setGeometry(265, 107, 69, 21);
+    button2->setGeometry(D::cancelLeft, D::buttonTop, D::buttonWidth, D::buttonHeight);
     button2->setAutoDefault(false);
     connect(button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     Panel1->hide();
 }
 
-QMenu* TfrmLocalizarPedido::buildMenu(DetailMenu kind, const char* objectName) {
+QMenu* TfrmLocalizarPedido::buildMenu(DetailMenu kind) {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QString::fromLatin1(objectName));
-    struct SortItems {
-        const char* ascName;
-        const char* ascText;
-        const char* descName;
-        const char* descText;
-        const char* clearName;
-        const char* filterName;
-    };
-    SortItems items{};
-    switch (kind) {
-    case DetailMenu::Numero:
-        items = {"ClassificardoMenorparaoMaior1",
-                 "Classificar do Menor para o Maior",
-                 "ClassificardoMaiorparaoMenor1",
-                 "Classificar do Maior para o Menor",
-                 "LimparFiltro1",
-                 "FiltroNumero"};
-        break;
-    case DetailMenu::Data:
-        items = {"MenuItem1",     "Classificar do Mais Antigo para o Mais Novo",
-                 "MenuItem2",     "Classificar do Mais Novo para o Mais Antigo",
-                 "LimparFiltro2", "FiltroData"};
-        break;
-    case DetailMenu::String:
-        items = {"MenuItem8",  "Classificar de A a Z", "MenuItem12", "Classificar de Z a A",
-                 "MenuItem14", "FiltroString"};
-        break;
-    case DetailMenu::None:
-        return menu;
-    }
-    QAction* asc = menu->addAction(QString::fromUtf8(items.ascText));
-    asc->setObjectName(QString::fromLatin1(items.ascName));
+    const ColumnMenuTexts* items = columnMenuTexts(kind);
+    if (!items) return menu;
+    menu->setObjectName(qs(items->name));
+    QAction* asc = menu->addAction(qs(items->ascText));
+    asc->setObjectName(qs(items->ascName));
     connect(asc, &QAction::triggered, this, [this] { ui::runGuarded(this, [&] { model_.sort(false); }); });
-    QAction* desc = menu->addAction(QString::fromUtf8(items.descText));
-    desc->setObjectName(QString::fromLatin1(items.descName));
+    QAction* desc = menu->addAction(qs(items->descText));
+    desc->setObjectName(qs(items->descName));
     connect(desc, &QAction::triggered, this, [this] { ui::runGuarded(this, [&] { model_.sort(true); }); });
     menu->addSeparator();
-    QAction* clear = menu->addAction(QStringLiteral("Limpar Filtro"));
-    clear->setObjectName(QString::fromLatin1(items.clearName));
+    QAction* clear = menu->addAction(qs(kClearFilter));
+    clear->setObjectName(qs(items->clearName));
     connect(clear, &QAction::triggered, this,
             [this] { ui::runGuarded(this, [&] { LimparFiltro1Click(); }); });
     menu->addSeparator();
     QMenu* filter = menu->addMenu(QStringLiteral("Filtro de "));
-    filter->setObjectName(QString::fromLatin1(items.filterName));
+    filter->setObjectName(qs(items->filterName));
     for (const FilterOperator& op : filterOperators()) {
         if (op.menu != kind) continue;
         if (op.groupStart) filter->addSeparator();

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTableView>
 
+#include "detail/model/DetailWindowTexts.h"
 #include "detail/qt/GridPresentation.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MemTableModel.h"
@@ -54,9 +55,9 @@ TfrmLocalizarPedido::TfrmLocalizarPedido(QWidget* parent) : QDialog(parent) {
 
     buildWindow();
     buildFilterPanel();
-    MenuNumero = buildMenu(DetailMenu::Numero, "MenuNumero");
-    MenuData = buildMenu(DetailMenu::Data, "MenuData");
-    MenuString = buildMenu(DetailMenu::String, "MenuString");
+    MenuNumero = buildMenu(DetailMenu::Numero);
+    MenuData = buildMenu(DetailMenu::Data);
+    MenuString = buildMenu(DetailMenu::String);
     qApp->installEventFilter(this);
 }
 
@@ -183,13 +184,13 @@ void TfrmLocalizarPedido::ShowFilterPanel(int code, const QString& label) {
     QWidget* first = nullptr;
     auto showEdit = [&](QLineEdit* e) {
         e->clear();
-        e->move(e->x(), 72);
+        e->move(e->x(), FilterPanelDesign::inputTop);
         e->show();
         if (!first) first = e;
     };
     auto showDate = [&](QDateEdit* d) {
         d->setDate(QDate::currentDate());
-        d->move(d->x(), 72);
+        d->move(d->x(), FilterPanelDesign::inputTop);
         d->show();
         if (!first) first = d;
     };

@@ -84,7 +84,7 @@ private:
     void buildWindow();
     void buildNavigator(QWidget* bar);
     void buildFilterPanel();
-    QMenu* buildMenu(DetailMenu kind, const char* objectName);
+    QMenu* buildMenu(DetailMenu kind);
     // Showing the model's state after a load: caption, grid, total line.
     void showLoaded();
     void syncSelection(int row);

@@ -18,6 +18,7 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBoxes.h"
+#include "tests/detail/win32/ModalScript.h"
 
 namespace sorvane {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(DashboardWindow, FiguresAreDrawnWithTheirColoursAndPercentagesOnlyInSimpl
     EXPECT_GT(drawn.right - drawn.left, 0);
 }
 
-TEST_F(DashboardWindow, LinkedFiguresAreClickableAndSayTheDetailIsNotAvailableYet) {
+TEST_F(DashboardWindow, LinkedFiguresAreClickableAndOpenTheDetailWindow) {
     const auto rows = panelRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RECT r = form->SC().figureRect(int(i));
@@ -201,12 +202,32 @@ TEST_F(DashboardWindow, LinkedFiguresAreClickableAndSayTheDetailIsNotAvailableYe
     RECT r = form->SC().figureRect(plain);
     SendMessageW(form->SC().hwnd(), WM_LBUTTONUP, 0,
                  MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    EXPECT_TRUE(form->Panel4().notice().empty());
+    EXPECT_EQ(form->detailWindow(), nullptr);
+
+    // A linked figure opens its detail window modally; with no service its load failed, which
+    // the window says where the total stands. Esc closes it.
+    std::string caption, total;
+    bool failure = false;
+    test::ModalScript script(
+        {[&] {
+            ASSERT_NE(form->detailWindow(), nullptr);
+            caption = form->detailWindow()->caption();
+            total = form->detailWindow()->totalLine();
+            failure = form->detailWindow()->totalIsFailure();
+            PostMessageW(form->detailWindow()->DBGrid1().hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+        }},
+        [&] { return form->detailWindow() && form->detailWindow()->alive(); },
+        [&] { DestroyWindow(form->detailWindow()->hwnd()); });
     r = form->SC().figureRect(panelRowOfLabel("Label3"));
     SendMessageW(form->SC().hwnd(), WM_LBUTTONUP, 0,
                  MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    EXPECT_EQ(form->Panel4().notice(), kDetailNotAvailable);
-    // The print button likewise.
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(form->detailWindow(), nullptr);
+    EXPECT_EQ(caption, "BalEntradas");
+    EXPECT_FALSE(total.empty());
+    EXPECT_TRUE(failure);
+    EXPECT_FALSE(form->Panel4().waitShown());
+    // The print button says it is not there yet.
     SendMessageW(form->Panel4().SpeedButton1(), BM_CLICK, 0, 0);
     EXPECT_EQ(form->Panel4().notice(), kPrintNotAvailable);
 }

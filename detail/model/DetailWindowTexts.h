@@ -1,0 +1,52 @@
+#pragma once
+// The detail window's fixed texts and the names of its parts, once for both front ends: the
+// Esc hint, the record navigator's buttons and hints, the three column menus' sort items and
+// "Limpar Filtro", and the AutoFilter panel's heading, prompt, buttons and places.
+#include <span>
+#include <string_view>
+
+#include "detail/model/DetailTables.h"
+#include "platform/memtable/TMemTable.h"
+
+namespace sorvane {
+
+// Label5 in the bar above the bottom bar.
+inline constexpr std::string_view kEscHint = "Tecle ESC para retornar ";
+
+// The record navigator DBNavigator2: first, previous, next and last row of the bound table.
+struct NavigatorButton {
+    std::string_view name; // nbFirst, nbPrior, nbNext, nbLast
+    std::string_view hint; // its tool tip
+    void (TMemTable::*move)();
+};
+std::span<const NavigatorButton> navigatorButtons();
+
+// One column menu's own items; the filter submenu's items come from the operator table.
+struct ColumnMenuTexts {
+    std::string_view name; // MenuNumero, MenuData, MenuString
+    std::string_view ascName, ascText;
+    std::string_view descName, descText;
+    std::string_view clearName;
+    std::string_view filterName; // the submenu "Filtro de " + field
+};
+// The texts of the menu for a column type; nullptr for DetailMenu::None.
+const ColumnMenuTexts* columnMenuTexts(DetailMenu menu);
+
+inline constexpr std::string_view kClearFilter = "Limpar Filtro";
+
+// The AutoFilter panel Panel1 (design pixels, relative to the window and to the panel).
+struct FilterPanelDesign {
+    static constexpr std::string_view heading = "Personalizar AutoFiltro"; // Label1
+    static constexpr std::string_view prompt = "Mostrar linha onde:";      // Label3
+    static constexpr std::string_view ok = "Ok";                           // Button1
+    static constexpr std::string_view cancel = "Cancelar";                 // Button2
+    static constexpr int left = 72, top = 94, width = 385, height = 139;
+    static constexpr int headingHeight = 25;
+    static constexpr int inputTop = 72, inputHeight = 21;
+    static constexpr int edit1Left = 58, edit1Width = 279;
+    static constexpr int edit2Left = 58, edit3Left = 167, boundWidth = 103;
+    static constexpr int data1Left = 59, data2Left = 167, dateWidth = 102;
+    static constexpr int buttonTop = 107, okLeft = 192, cancelLeft = 265, buttonWidth = 69, buttonHeight = 21;
+};
+
+} // namespace sorvane

@@ -1,0 +1,105 @@
+#include "detail/win32/DetailBars.h"
+
+#include "detail/model/DetailWindowTexts.h"
+#include "platform/ui/WideText.h"
+
+namespace sorvane {
+namespace {
+
+using ui::scaled;
+
+constexpr COLORREF kHintColour = RGB(255, 128, 128);
+constexpr COLORREF kFailureRed = RGB(255, 0, 0);
+constexpr int kTotalRightMargin = 5;
+
+void drawText(HDC dc, HFONT font, std::string_view text, RECT box, COLORREF colour, UINT format) {
+    const std::wstring s = ui::wide(text);
+    const ui::Selection use(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, s.c_str(), int(s.size()), &box, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+} // namespace
+
+// ---- Panel3 ---------------------------------------------------------------------------------
+
+THintBar::THintBar(HWND parent, NavigatorActions& actions) : hintFont_(ui::makeFont({L"Arial", 8})) {
+    create({.className = L"SorvaneHintBar",
+            .title = L"Panel3",
+            .style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+            .parent = parent,
+            .background = GetSysColorBrush(COLOR_BTNHIGHLIGHT)});
+    navigator_ = std::make_unique<TNavigator>(hwnd(), actions);
+    layout();
+}
+
+void THintBar::layout() {
+    if (!navigator_) return;
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    const int w = scaled(TNavigator::kWidth), h = scaled(TNavigator::kHeight);
+    MoveWindow(navigator_->hwnd(), client.right - scaled(3) - w, (client.bottom - h) / 2, w, h, TRUE);
+}
+
+void THintBar::paint() {
+    const ui::PaintDc paint(hwnd());
+    RECT box;
+    GetClientRect(hwnd(), &box);
+    box.left += scaled(3);
+    drawText(paint.dc(), hintFont_.get(), kEscHint, box, kHintColour, DT_LEFT);
+}
+
+LRESULT THintBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        layout();
+        return 0;
+    case WM_PAINT:
+        paint();
+        return 0;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+// ---- Panel2 ---------------------------------------------------------------------------------
+
+TBottomBar::TBottomBar(HWND parent, HFONT font) : font_(font) {
+    create({.className = L"SorvaneBottomBar",
+            .title = L"Panel2",
+            .style = WS_CHILD | WS_VISIBLE,
+            .parent = parent,
+            .background = GetSysColorBrush(COLOR_BTNFACE)});
+}
+
+void TBottomBar::setFilterLine(std::string_view text) {
+    filterLine_ = text;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void TBottomBar::setTotalLine(std::string_view text, bool failure) {
+    totalLine_ = text;
+    failure_ = failure;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void TBottomBar::paint() {
+    const ui::PaintDc paint(hwnd());
+    RECT box;
+    GetClientRect(hwnd(), &box);
+    drawText(paint.dc(), font_, filterLine_, box, GetSysColor(COLOR_BTNTEXT), DT_CENTER);
+    box.right -= scaled(kTotalRightMargin);
+    drawText(paint.dc(), font_, totalLine_, box, failure_ ? kFailureRed : GetSysColor(COLOR_BTNTEXT),
+             DT_RIGHT);
+}
+
+LRESULT TBottomBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        paint();
+        return 0;
+    }
+    if (message == WM_SIZE) InvalidateRect(hwnd(), nullptr, TRUE);
+    return defaultHandling(message, wParam, lParam);
+}
+
+} // namespace sorvane

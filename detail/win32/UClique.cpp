@@ -1,0 +1,291 @@
+#include "detail/win32/UClique.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "detail/model/DetailWindowTexts.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/WideText.h"
+
+namespace sorvane {
+namespace {
+
+using ui::scaled;
+
+constexpr int kGridId = 201;
+constexpr int kMargin = 3; // design pixels around the grid and the bottom bar
+
+HWND topLevelOf(HWND window) {
+    return window ? GetAncestor(window, GA_ROOT) : nullptr;
+}
+
+// Paint messages only, so that the opener's wait notice shows before the request blocks; the
+// user's input waits.
+void paintPending() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
+        DispatchMessageW(&msg);
+}
+
+} // namespace
+
+TfrmLocalizarPedido::TfrmLocalizarPedido(HWND owner, std::string_view caption, int width, int height)
+    : owner_(topLevelOf(owner)), font_(ui::makeFont({L"Tahoma", 8})),
+      bold_(ui::makeFont({L"Tahoma", 8, true})) {
+    // A resizable tool window owned by the dashboard's top-level window, in the system's
+    // button-highlight colour; hidden until shown modally.
+    create({.className = L"TfrmLocalizarPedido",
+            .title = ui::wide(caption),
+            .style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
+            .exStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT,
+            .bounds = {0, 0, width, height},
+            .parent = owner_,
+            .background = GetSysColorBrush(COLOR_BTNHIGHLIGHT)});
+    grid_ =
+        std::make_unique<TDetailGrid>(hwnd(), kGridId, font_.get(), static_cast<DetailGridActions&>(*this));
+    Panel3_ = std::make_unique<THintBar>(hwnd(), static_cast<NavigatorActions&>(*this));
+    Panel2_ = std::make_unique<TBottomBar>(hwnd(), font_.get());
+    Panel1_ = std::make_unique<TFilterPanel>(hwnd(), font_.get(), bold_.get(),
+                                             static_cast<FilterPanelActions&>(*this));
+    layout();
+}
+
+TfrmLocalizarPedido::~TfrmLocalizarPedido() {
+    // The grid lets go of the table before the tables go.
+    if (grid_) grid_->setTable(nullptr);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void TfrmLocalizarPedido::GetData(std::string_view FModel, std::string_view FCD, std::string_view FDate1,
+                                  std::string_view FDate2, TVelmoraConnection& FConnection) {
+    paintPending();
+    const ui::BusyCursor busy;
+    try {
+        model_.fetch(FModel, FCD, FDate1, FDate2, FConnection);
+    } catch (...) {
+        showLoaded(); // the caption the loader set before it stopped
+        throw;
+    }
+    showLoaded();
+}
+
+void TfrmLocalizarPedido::loadResponse(std::string_view FModel, const std::optional<json::Value>& response) {
+    try {
+        model_.load(FModel, response);
+    } catch (...) {
+        showLoaded();
+        throw;
+    }
+    showLoaded();
+}
+
+void TfrmLocalizarPedido::showLoaded() {
+    if (!model_.title().empty()) SetWindowTextW(hwnd(), ui::wide(model_.title()).c_str());
+    if (grid_->table() != model_.boundTable()) grid_->setTable(model_.boundTable());
+    // A load that brought no rows says why where the total stands, in red.
+    const bool failed = !model_.loadError().empty();
+    Panel2_->setTotalLine(failed ? model_.loadError() : model_.totalLine(), failed);
+    if (fitted_) FitGridColumns();
+}
+
+std::string TfrmLocalizarPedido::caption() const {
+    const int n = GetWindowTextLengthW(hwnd());
+    std::wstring text(std::size_t(n) + 1, L'\0');
+    GetWindowTextW(hwnd(), text.data(), n + 1);
+    text.resize(std::size_t(n));
+    return ui::narrow(text);
+}
+
+// ---- Showing and closing ----------------------------------------------------------------------
+
+void TfrmLocalizarPedido::centreOverOwner() {
+    RECT area{};
+    if (!owner_ || !GetWindowRect(owner_, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT frame;
+    GetWindowRect(hwnd(), &frame);
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    SetWindowPos(hwnd(), nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmLocalizarPedido::showModal() {
+    centreOverOwner();
+    layout();
+    if (!fitted_) {
+        fitted_ = true;
+        FitGridColumns();
+    }
+    SetFocus(grid_->hwnd());
+    ui::runModal(hwnd(), owner_, [this](MSG& msg) { return previewKey(msg); });
+}
+
+void TfrmLocalizarPedido::close() {
+    if (!alive()) return;
+    Panel1_->hide();
+    ui::releaseModalOwner(owner_); // the owner, not another program, becomes active
+    DestroyWindow(hwnd());         // FormClose: freed once closed
+}
+
+bool TfrmLocalizarPedido::previewKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    if (!alive() || (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd))) return false;
+    switch (msg.wParam) {
+    case VK_ESCAPE: // closes the window wherever the focus is, also in the filter panel
+        close();
+        return true;
+    case VK_RETURN:
+        if (Panel1_->shown() && Panel1_->isInput(msg.hwnd)) {
+            ui::runGuarded(hwnd(), [this] { Button1Click(); });
+            return true;
+        }
+        break;
+    case VK_APPS:
+        if (msg.hwnd == grid_->hwnd()) {
+            openColumnMenuFromContext(grid_->hwnd(), -1);
+            return true;
+        }
+        break;
+    case VK_F10:
+        if (msg.hwnd == grid_->hwnd() && GetKeyState(VK_SHIFT) < 0) {
+            openColumnMenuFromContext(grid_->hwnd(), -1);
+            return true;
+        }
+        break;
+    }
+    return false;
+}
+
+// ---- Layout -----------------------------------------------------------------------------------
+
+void TfrmLocalizarPedido::layout() {
+    if (!grid_ || !Panel3_ || !Panel2_) return;
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    const int margin = scaled(kMargin);
+    const int bottomHeight = scaled(TBottomBar::kHeight);
+    const int hintHeight = scaled(THintBar::kHeight);
+    const int bottomTop = client.bottom - margin - bottomHeight;
+    const int hintTop = bottomTop - margin - hintHeight;
+    MoveWindow(Panel2_->hwnd(), margin, bottomTop, std::max(0, int(client.right) - 2 * margin), bottomHeight,
+               TRUE);
+    MoveWindow(Panel3_->hwnd(), 0, hintTop, client.right, hintHeight, TRUE);
+    MoveWindow(grid_->hwnd(), margin, margin, std::max(0, int(client.right) - 2 * margin),
+               std::max(0, hintTop - 2 * margin), TRUE);
+}
+
+// ---- Grid, menus and sorting ------------------------------------------------------------------
+
+void TfrmLocalizarPedido::columnTitleClicked(int column, POINT screen) {
+    ui::runGuarded(hwnd(), [&] { DBGrid1TitleClick(column, screen); });
+}
+
+void TfrmLocalizarPedido::DBGrid1TitleClick(int column, POINT screen) {
+    const DetailMenu menu = model_.selectColumn(column);
+    if (menu == DetailMenu::None) return;
+    currentColumn_ = column;
+    menus_.popup(menu, model_.filterMenuCaption(), screen, hwnd());
+}
+
+void TfrmLocalizarPedido::openColumnMenuFromContext(HWND source, LPARAM at) {
+    if (source != grid_->hwnd() && source != grid_->header()) return;
+    if (at == -1) {
+        // The keyboard's way (menu key, Shift+F10): the column chosen last, under the current row.
+        const RECT cell = grid_->cellRect(currentColumn_);
+        ui::runGuarded(hwnd(), [&] { DBGrid1TitleClick(currentColumn_, POINT{cell.left, cell.bottom}); });
+        return;
+    }
+    const POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    const int column = grid_->columnAt(screen);
+    if (column >= 0) ui::runGuarded(hwnd(), [&] { DBGrid1TitleClick(column, screen); });
+}
+
+void TfrmLocalizarPedido::menuCommand(UINT id) {
+    const TColumnMenus::Command command = TColumnMenus::command(id);
+    ui::runGuarded(hwnd(), [&] {
+        switch (command.action) {
+        case TColumnMenus::Action::SortAscending:
+            model_.sort(false);
+            break;
+        case TColumnMenus::Action::SortDescending:
+            model_.sort(true);
+            break;
+        case TColumnMenus::Action::ClearFilter:
+            LimparFiltro1Click();
+            break;
+        case TColumnMenus::Action::Filter:
+            ShowFilterPanel(command.code, filterOperator(command.code).label);
+            break;
+        case TColumnMenus::Action::None:
+            break;
+        }
+    });
+}
+
+void TfrmLocalizarPedido::FitGridColumns() {
+    grid_->fitColumns();
+}
+
+void TfrmLocalizarPedido::navigatorClicked(int button) {
+    if (TMemTable* t = model_.boundTable()) (t->*navigatorButtons()[std::size_t(button)].move)();
+    SetFocus(grid_->hwnd());
+}
+
+// ---- AutoFilter -------------------------------------------------------------------------------
+
+void TfrmLocalizarPedido::ShowFilterPanel(int code, std::string_view label) {
+    const FilterOperator& op = model_.openFilter(code);
+    Panel1_->showFor(op, model_.filterHeading(label));
+}
+
+void TfrmLocalizarPedido::Button1Click() {
+    if (std::optional<std::string> problem = model_.applyFilter(Panel1_->input())) {
+        ui::showError(hwnd(), *problem); // the panel stays open, the filter in force is kept
+        return;
+    }
+    Panel2_->setFilterLine(model_.filterLine());
+    Panel1_->hide();
+    SetFocus(grid_->hwnd());
+}
+
+void TfrmLocalizarPedido::Button2Click() {
+    Panel1_->hide();
+    SetFocus(grid_->hwnd());
+}
+
+void TfrmLocalizarPedido::LimparFiltro1Click() {
+    model_.clearFilter();
+    Panel2_->setFilterLine(model_.filterLine());
+}
+
+// ---- Window messages --------------------------------------------------------------------------
+
+LRESULT TfrmLocalizarPedido::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        layout();
+        return 0;
+    case WM_NOTIFY:
+        if (grid_)
+            if (std::optional<LRESULT> result = grid_->notify(*reinterpret_cast<const NMHDR*>(lParam)))
+                return *result;
+        break;
+    case WM_CONTEXTMENU:
+        openColumnMenuFromContext(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
+    case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0) { // a menu item
+            menuCommand(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        close();
+        return 0;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+} // namespace sorvane
