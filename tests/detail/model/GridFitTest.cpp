@@ -1,6 +1,10 @@
 // Column width fitting arithmetic and row stripes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
+
 #include "detail/model/GridFit.h"
 #include "platform/format/RegionalSettings.h"
 
@@ -67,6 +71,41 @@ TEST(FitGridColumnsTest, WidestValuesOfAllLoadedRowsWhateverTheFilter) {
     const std::vector<int> widths =
         widestValueWidths(t, [](std::string_view text) { return static_cast<int>(text.size()); });
     EXPECT_EQ(widths, (std::vector<int>{6, 0, 12}));
+}
+
+// A proportional font with kerning: digits of different widths, and "1" before "1" a pixel
+// narrower. The widths found are those of measuring every value.
+TEST(FitGridColumnsTest, WidestValuesOfManyRowsAsMeasuringEveryValue) {
+    TMemTable t({{"Valor", TFieldType::Float, 0, "#,##0.00"},
+                 {"Qtd", TFieldType::Integer},
+                 {"Data", TFieldType::Date}});
+    std::mt19937 rng(3);
+    for (int i = 0; i < 5000; ++i) {
+        t.append();
+        t.setFloat(0, static_cast<double>(rng() % 100'000'000) / 100 - 400'000);
+        t.setInteger(1, static_cast<int>(rng() % 2'000'000) - 1'000'000);
+        t.setDate(2, std::chrono::sys_days{std::chrono::days{static_cast<int>(rng() % 40'000)}});
+        t.post();
+    }
+    int calls = 0;
+    const auto measure = [&calls](std::string_view text) {
+        ++calls;
+        int w = 6; // the cell's margins
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            w += c >= '0' && c <= '9' ? 5 + (c - '0') % 4 : c == '-' ? 4 : 2;
+            if (c == '1' && i > 0 && text[i - 1] == '1') w -= 1;
+        }
+        return w;
+    };
+    std::vector<int> everyValue(3, 0);
+    for (int f = 0; f < 3; ++f)
+        for (int r = 0; r < t.storedRowCount(); ++r)
+            everyValue[static_cast<std::size_t>(f)] =
+                std::max(everyValue[static_cast<std::size_t>(f)], measure(t.displayTextAt(r, f)));
+    calls = 0;
+    EXPECT_EQ(widestValueWidths(t, measure), everyValue);
+    EXPECT_LT(calls, 500) << "values are not measured one by one";
 }
 
 TEST(FitGridColumnsTest, WeightsByField) {
