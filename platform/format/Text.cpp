@@ -141,15 +141,19 @@ std::size_t utf8Length(std::string_view s) {
     return n;
 }
 
-std::string utf8Left(std::string_view s, std::size_t n) {
+std::string_view utf8Prefix(std::string_view s, std::size_t n) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (count == n) return std::string(s.substr(0, i));
+            if (count == n) return s.substr(0, i);
             ++count;
         }
     }
-    return std::string(s);
+    return s;
+}
+
+std::string utf8Left(std::string_view s, std::size_t n) {
+    return std::string(utf8Prefix(s, n));
 }
 
 } // namespace sorvane

@@ -34,5 +34,6 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // Number of Unicode code points, and the first n code points, of valid UTF-8.
 std::size_t utf8Length(std::string_view s);
 std::string utf8Left(std::string_view s, std::size_t n);
+std::string_view utf8Prefix(std::string_view s, std::size_t n); // the same without a copy
 
 } // namespace sorvane

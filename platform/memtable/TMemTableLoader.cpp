@@ -6,6 +6,7 @@
 #include "platform/format/DateTime.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/format/RegionalSettings.h"
+#include "platform/format/Text.h"
 #include "platform/memtable/Filter.h"
 #include "platform/memtable/TMemTableStorage.h"
 
@@ -110,9 +111,12 @@ void TMemTableLoader::setString(int field, std::string_view text) {
     switch (c.type) {
     case TFieldType::String: {
         const int size = table_->defs_[static_cast<std::size_t>(field)].size;
-        // No more bytes than the size: no more characters either, nothing to cut.
-        if (c.nulls.size() == r && (size <= 0 || text.size() <= static_cast<std::size_t>(size))) {
-            c.text.append(text);
+        if (c.nulls.size() == r) {
+            // No more bytes than the size: no more characters either, nothing to cut.
+            const std::string_view kept = size <= 0 || text.size() <= static_cast<std::size_t>(size)
+                                              ? text
+                                              : utf8Prefix(text, static_cast<std::size_t>(size));
+            c.text.append(kept);
             c.offsets.push_back(c.text.size());
             c.nulls.push_back(text.empty() ? 1 : 0);
             return;
