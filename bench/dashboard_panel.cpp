@@ -17,7 +17,9 @@ using namespace sorvane;
 
 namespace {
 
-void loadRecords(TVelmoraView& view, int shift) {
+// Records of every store; scale sets them apart, so that the difference of two views (what the
+// comparison mode shows) differs from store to store as well.
+void loadRecords(TVelmoraView& view, double scale) {
     view.emptyTable();
     for (const Store& s : stores()) {
         view.append();
@@ -26,7 +28,7 @@ void loadRecords(TVelmoraView& view, int shift) {
             const BalanceField& f = fields[i];
             if (f.type == TFieldType::Float)
                 view.setFloat(int(i),
-                              (double(i) * 1234.567 + s.position * 98.76 + shift) * ((i % 7) ? 1 : -1));
+                              (double(i) * 1234.567 + s.position * 98.76 + 1) * scale * ((i % 7) ? 1 : -1));
         }
         view.setString(1, s.code);
         view.setString(2, "18/09/2019");
@@ -56,8 +58,8 @@ void BM_FillPanel(benchmark::State& state) {
     const bool comparing = state.range(0) != 0;
     if (state.range(1) == 0) w.host.hide();
     DashboardModel& model = w.form->model();
-    loadRecords(model.rvBalancete(), 0);
-    loadRecords(model.rvBalancete2(), 7);
+    loadRecords(model.rvBalancete(), 1.0);
+    loadRecords(model.rvBalancete2(), 0.75);
     // The side bar and the model on a store, both views filtered to it.
     const auto select = [&](int store) {
         const DashboardInputs inputs{today(), addDays(today(), -1), comparing, store};
@@ -69,6 +71,8 @@ void BM_FillPanel(benchmark::State& state) {
     select(3);
     const bool changing = state.range(2) != 0;
     int store = 3;
+    const QLabel* figure = w.form->findChild<QLabel*>("Label3");
+    QString last;
     for (auto _ : state) {
         if (changing) {
             state.PauseTiming();
@@ -77,6 +81,13 @@ void BM_FillPanel(benchmark::State& state) {
             state.ResumeTiming();
         }
         w.form->fillPanel();
+        if (changing) {
+            // A changing fill must really show other figures, or it measures nothing.
+            state.PauseTiming();
+            if (figure->text() == last) state.SkipWithError("the store change left the figures as they were");
+            last = figure->text();
+            state.ResumeTiming();
+        }
     }
 }
 BENCHMARK(BM_FillPanel)
@@ -86,8 +97,8 @@ BENCHMARK(BM_FillPanel)
 
 void BM_ComputePanelFigures(benchmark::State& state) {
     TVelmoraView a(balanceFieldDefs()), b(balanceFieldDefs());
-    loadRecords(a, 0);
-    loadRecords(b, 7);
+    loadRecords(a, 1.0);
+    loadRecords(b, 0.75);
     for (auto _ : state) {
         PanelFigures f = computePanelFigures(currentBalanceValues(a), currentBalanceValues(b), true);
         benchmark::DoNotOptimize(f);

@@ -3,7 +3,7 @@
 // time from the click (window created, rows fetched and loaded, window shown) to a shown
 // window; the load of the same answer once received (envelope parse and rows) beside a
 // plain simdjson DOM parse of the same bytes; filter and sort times on the loaded window;
-// and the resident memory the first loaded window holds. The grid model formats only the
+// and the resident memory one open window holds. The grid model formats only the
 // cells on screen.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -94,20 +95,14 @@ Fixture& fixture() {
     return f;
 }
 
-// Resident memory that the first window opened in this process added (later windows reuse
-// the pages earlier ones freed, so only the first one tells what a window holds).
-double firstWindowMB = -1;
-
 // What the opener does after the click: a new window, the load, the window shown.
 TfrmLocalizarPedido* openWindow() {
-    const long before = residentKiB();
     auto* form = new TfrmLocalizarPedido();
     form->setWindowTitle("BalVendas");
     form->resize(1135, 656);
     form->GetData("BalVendas", "corvelo", "2019-9-01", "2019-9-18", fixture().connection);
     form->show();
     QApplication::processEvents(); // first paint of the grid
-    if (firstWindowMB < 0) firstWindowMB = static_cast<double>(residentKiB() - before) / 1024;
     return form;
 }
 
@@ -124,9 +119,31 @@ void BM_ClickToShownWindow(benchmark::State& state) {
     }
     state.counters["rows"] = kRows;
     state.counters["json_MB"] = static_cast<double>(fixture().body.size()) / 1e6;
-    state.counters["first_window_RSS_MB"] = firstWindowMB;
 }
 BENCHMARK(BM_ClickToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The resident memory one open window holds, from a single window of each run: resident with
+// the window open (rows, grid, the request layer's last answer and what the allocator kept of
+// the load) less resident once it is closed and the freed memory given back. The same figure
+// whatever ran before in the process, so repetitions agree.
+void BM_WindowMemory(benchmark::State& state) {
+    fixture();
+    double held = 0;
+    for (auto _ : state) {
+        TfrmLocalizarPedido* form = openWindow();
+        const long open = residentKiB();
+        if (!form->boundTable() || form->boundTable()->recordCount() != kRows)
+            state.SkipWithError("rows not loaded");
+        delete form;
+        QApplication::processEvents();
+        fixture().connection.setConnected(true); // a new request layer: the last answer goes
+        malloc_trim(0);
+        held = static_cast<double>(open - residentKiB()) / 1024;
+    }
+    state.counters["window_RSS_MB"] = held;
+    state.counters["json_MB"] = static_cast<double>(fixture().body.size()) / 1e6;
+}
+BENCHMARK(BM_WindowMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The body as the transport hands it over: a buffer with room for the parser's padding.
 std::string receivedBuffer() {

@@ -1,16 +1,18 @@
 // bench-deps: client test_support simdjson::simdjson
 // Loading 100 000 detail-like rows (14 members, about 31 MB of JSON) into a view, next to
-// simdjson's plain DOM parse of the same bytes; and the view's memory: resident once the
-// answer is released, and the peak during the load, both as multiples of the JSON size.
+// simdjson's plain DOM parse of the same bytes; and the view's memory as the product holds it
+// (the request layer alive with the answer's text), resident after the load and the peak
+// during it, both as multiples of the JSON size.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <simdjson.h>
+#include <sys/prctl.h>
 
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/Velmora.DB.h"
@@ -175,29 +177,31 @@ void BM_View_ReloadOverHttps(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answerText().size()));
 }
 
-// Memory of one load as multiples of the JSON size: what stays once the answer (its text,
-// kept by the request layer as its last message, and the parsed document) is released,
-// and the peak while loading (the received text, the parsed answer, the rows).
+// Memory of one load as the product holds it, as multiples of the JSON size: the request
+// layer stays alive with the answer's text as its last message, the rows stay in the view,
+// and nothing is given back to the system by hand (no malloc_trim), so freed memory the
+// allocator keeps counts as it does in the product. Resident: after the load; peak: the
+// highest point while loading (the received text, the parsed answer, the rows). The first
+// benchmark of the program, so that no earlier load left memory to reuse. Run the program
+// with --no-huge-pages for the same figures without transparent huge pages.
 void BM_View_Memory(benchmark::State& state) {
     installRegionalSettings(RegionalSettings::brazilian());
     const std::string& text = answerText();
     double resident = 0, peak = 0;
     for (auto _ : state) {
         auto view = std::make_unique<TVelmoraView>(returnsFields());
-        malloc_trim(0);
-        const long before = statusKb("VmRSS");
+        TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+        std::string body = receivedBuffer(); // what the transport hands over
+        const long before = statusKb("VmRSS") - static_cast<long>(body.capacity() / 1024);
         resetPeak();
-        {
-            TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
-            loadFromBody(db, *view, receivedBuffer());
-        }
-        malloc_trim(0);
+        loadFromBody(db, *view, std::move(body));
         const long after = statusKb("VmRSS");
         const long high = statusKb("VmHWM");
         const double size = static_cast<double>(text.size()) / 1024.0;
         resident = static_cast<double>(after - before) / size;
         peak = static_cast<double>(high - before) / size;
-        if (view->recordCount() != kRows) throw std::runtime_error("rows");
+        if (view->recordCount() != kRows || db.LastMessage().size() != text.size())
+            throw std::runtime_error("rows");
     }
     state.counters["resident_x_json"] = resident;
     state.counters["peak_x_json"] = peak;
@@ -211,4 +215,19 @@ BENCHMARK(BM_View_LoadFromAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_RowsFromResultSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_ReloadOverHttps)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --no-huge-pages: the whole run without transparent huge pages (as on a system where
+    // they are off), so that every page a load touches is faulted in one by one.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--no-huge-pages") {
+            if (prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) throw std::runtime_error("prctl");
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
