@@ -13,6 +13,7 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SystemSettings.h"
+#include "platform/ui/Translations.h"
 #include "platform/win/Window.h"
 #include "shell/PluginState.h"
 
@@ -37,6 +38,7 @@ void openDashboard(std::u16string_view caption, std::uintptr_t parentWindow, std
     TFormPrincipal* form = nullptr;
     try {
         installRegionalSettings(ui::systemRegionalSettings());
+        ui::installQtTranslations();
         QWidget* parent = parentWindow ? QWidget::find(static_cast<WId>(parentWindow)) : nullptr;
         form = new TFormPrincipal(parent); // a child of the host's window, visible at once
         dashboardWindow() = form;

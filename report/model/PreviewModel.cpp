@@ -160,7 +160,7 @@ std::string PreviewModel::pageText() const {
 std::optional<std::string> PreviewModel::findNext(std::string_view text) {
     std::optional<FindResult> found = findNextText(report_, text, marked_);
     if (!found) return std::nullopt;
-    if (!found->object.empty()) marked_ = found->object; // every object lies on the one page
+    marked_ = found->object; // every object lies on the one page
     return std::move(found->status);
 }
 

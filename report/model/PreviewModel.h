@@ -86,8 +86,8 @@ public:
 
     // The object the preview marks (the last find or outline entry), empty for none.
     const std::string& marked() const { return marked_; }
-    // Finds the next match after the marked object (see findNextText) and marks it (nothing
-    // when not found) and goes to its page; returns the status line, nullopt for blank text.
+    // Finds the next match after the marked object (see findNextText) and marks it (unmarks
+    // when there is none); returns the status line, nullopt for blank text.
     std::optional<std::string> findNext(std::string_view text);
     // The report's outline and what choosing an entry does: goes to its page and marks its
     // object (a page's node unmarks); returns the status line.

@@ -16,14 +16,17 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"
 #include "report/model/PreviewModel.h"
+#include "report/qt/PageSetupDialog.h"
 #include "report/qt/Painter.h"
 #include "report/qt/QtTypes.h"
 
@@ -38,20 +41,26 @@ QString defaultFolder() {
     return docs.isEmpty() ? QDir::homePath() : docs;
 }
 
+// The last export of this process, for the next preview's quick export (UI thread only).
+ExportChoice& lastExportOfProcess() {
+    static ExportChoice choice;
+    return choice;
+}
+
+constexpr PageMove kPageMoves[] = {PageMove::First, PageMove::Previous, PageMove::Next, PageMove::Last};
+
 } // namespace
 
 TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
-    : QDialog(parent), report_(report), previewPrinter_(QPrinter::ScreenResolution) {
+    : QDialog(parent), model_(report, lastExportOfProcess()), previewPrinter_(QPrinter::ScreenResolution) {
     setObjectName(QStringLiteral("frxPreviewForm"));
     setWindowTitle(kTitle);
     setModal(true);
     setSizeGripEnabled(true);
-    lastFolder_ = defaultFolder();
+    lastFolder_ = exportFolder();
 
     previewPrinter_.setFullPage(true);
-    previewPrinter_.setPageSize(QPageSize(QPageSize::A4));
-    previewPrinter_.setPageOrientation(QPageLayout::Landscape);
-    previewPrinter_.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    setReportPage(previewPrinter_, model_.report());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,11 +70,25 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
 
-    preview_ = new QPrintPreviewWidget(&previewPrinter_, this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("PreviewSplitter"));
+    outline_ = new QTreeWidget(splitter);
+    outline_->setObjectName(QStringLiteral("OutlineTree"));
+    outline_->setHeaderHidden(true);
+    outline_->hide();
+    connect(outline_, &QTreeWidget::itemActivated, this, &TfrxPreviewForm::outlineChosen);
+    connect(outline_, &QTreeWidget::itemClicked, this, &TfrxPreviewForm::outlineChosen);
+    preview_ = new QPrintPreviewWidget(&previewPrinter_, splitter);
     preview_->setObjectName(QStringLiteral("Preview"));
     preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &TfrxPreviewForm::paintPage);
-    layout->addWidget(preview_, 1);
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &TfrxPreviewForm::updateNavigator);
+    splitter->addWidget(outline_);
+    splitter->addWidget(preview_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 1000});
+    layout->addWidget(splitter, 1);
+    fillOutline();
 
     const auto addAction = [&](const char* name, const QString& text, const QString& tip, QKeySequence key,
                                auto slot) {
@@ -98,6 +121,11 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
     }
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
+    quickExport_ = addAction("QuickExportAction", toQString(model_.quickExportText()), QString(),
+                             QKeySequence(), &TfrxPreviewForm::quickExport);
+    addAction("PageSetupAction", QStringLiteral("Configurar página"),
+              QStringLiteral("Papel, orientação, margens e impressora"), QKeySequence(),
+              &TfrxPreviewForm::pageSetupWithDialog);
     bar->addSeparator();
 
     addAction("ZoomOutAction", QStringLiteral("−"), QStringLiteral("Reduzir"), QKeySequence::ZoomOut,
@@ -146,6 +174,29 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
               QStringLiteral("Copiar a página para a área de transferência"), QKeySequence::Copy,
               &TfrxPreviewForm::copyPage);
     bar->addSeparator();
+
+    QAction* outlineAction = addAction("OutlineAction", QStringLiteral("Tópicos"),
+                                       QStringLiteral("Mostrar as seções do relatório"), QKeySequence(),
+                                       [this](bool on) { outline_->setVisible(on); });
+    outlineAction->setCheckable(true);
+    const std::pair<const char*, const char*> pageButtons[] = {{"FirstPageAction", "|◀"},
+                                                               {"PriorPageAction", "◀"},
+                                                               {"NextPageAction", "▶"},
+                                                               {"LastPageAction", "▶|"}};
+    const char* pageTips[] = {"Primeira página", "Página anterior", "Próxima página", "Última página"};
+    for (int i = 0; i < 4; ++i) {
+        const PageMove move = kPageMoves[i];
+        pageActions_[i] =
+            addAction(pageButtons[i].first, QString::fromUtf8(pageButtons[i].second),
+                      QString::fromUtf8(pageTips[i]), QKeySequence(), [this, move] { movePage(move); });
+        if (i == 2) {
+            pageLabel_ = new QLabel(bar);
+            pageLabel_->setObjectName(QStringLiteral("PageLabel"));
+            pageLabel_->setContentsMargins(6, 0, 6, 0);
+            bar->insertWidget(pageActions_[i], pageLabel_);
+        }
+    }
+    bar->addSeparator();
     addAction("CloseAction", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização"),
               QKeySequence(), &TfrxPreviewForm::reject);
 
@@ -155,26 +206,74 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
     layout->addWidget(status_);
 
     setZoomPercent(100);
+    updateNavigator();
     resize(1100, 760);
 }
 
-TfrxPreviewForm::~TfrxPreviewForm() = default;
+TfrxPreviewForm::~TfrxPreviewForm() {
+    lastExportOfProcess() = model_.lastExport();
+}
 
 void TfrxPreviewForm::paintPage(QPrinter* printer) {
     QPainter painter(printer);
     DisplayOptions options;
-    options.highlight = highlight_;
-    renderReport(painter, report_, printer->paperRect(QPrinter::DevicePixel), options);
+    options.highlight = model_.marked();
+    renderReport(painter, model_.report(), printer->paperRect(QPrinter::DevicePixel), options);
 }
 
 void TfrxPreviewForm::refresh() {
     preview_->updatePreview();
+    preview_->setCurrentPage(model_.currentPage());
     updateZoomBox();
+    updateNavigator();
+}
+
+void TfrxPreviewForm::updateNavigator() {
+    if (!pageLabel_) return;
+    pageLabel_->setText(toQString(model_.pageText()));
+    for (int i = 0; i < 4; ++i)
+        pageActions_[i]->setEnabled(model_.canMove(kPageMoves[i]));
+    quickExport_->setText(toQString(model_.quickExportText()));
+    const std::string name = model_.quickExportName();
+    quickExport_->setToolTip(
+        name.empty() ? QStringLiteral("Exportar (escolher o nome do arquivo)")
+                     : QStringLiteral("Exportar para %1")
+                           .arg(QDir::toNativeSeparators(QDir(exportFolder()).filePath(toQString(name)))));
+}
+
+void TfrxPreviewForm::movePage(PageMove move) {
+    if (model_.move(move)) preview_->setCurrentPage(model_.currentPage());
+    updateNavigator();
+}
+
+void TfrxPreviewForm::fillOutline() {
+    outline_->clear();
+    for (const OutlineNode& page : model_.outline()) {
+        auto* top = new QTreeWidgetItem(outline_, {toQString(page.text)});
+        top->setData(0, Qt::UserRole, page.page);
+        for (const OutlineNode& section : page.children) {
+            auto* item = new QTreeWidgetItem(top, {toQString(section.text)});
+            item->setData(0, Qt::UserRole, page.page);
+            item->setData(0, Qt::UserRole + 1, toQString(section.object));
+        }
+    }
+    outline_->expandAll();
+}
+
+void TfrxPreviewForm::outlineChosen(QTreeWidgetItem* item) {
+    if (!item) return;
+    OutlineNode node;
+    node.page = item->data(0, Qt::UserRole).toInt();
+    node.object = toUtf8(item->data(0, Qt::UserRole + 1).toString());
+    node.text = toUtf8(item->text(0));
+    status_->setText(toQString(model_.showOutlineEntry(node)));
+    refresh();
 }
 
 void TfrxPreviewForm::setZoomPercent(int percent) {
+    model_.setZoom(percent);
     preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    preview_->setZoomFactor(percent / 100.0);
+    preview_->setZoomFactor(model_.zoom() / 100.0);
     updateZoomBox();
 }
 
@@ -186,8 +285,18 @@ void TfrxPreviewForm::updateZoomBox() {
     if (zoomBox_) zoomBox_->setEditText(QStringLiteral("%1%").arg(zoomPercent()));
 }
 
+QString TfrxPreviewForm::exportFolder() const {
+    const std::string& folder = model_.lastExport().folder;
+    return folder.empty() ? defaultFolder() : toQString(folder);
+}
+
+void TfrxPreviewForm::exportedTo(ExportFormat format, const QString& path) {
+    model_.exported(format, toUtf8(QFileInfo(path).absolutePath()));
+    updateNavigator();
+}
+
 QString TfrxPreviewForm::proposedPath(ExportFormat format, const QString& folder) const {
-    const std::string name = proposedExportName(report_, format);
+    const std::string name = model_.proposedName(format);
     if (name.empty()) return folder + QLatin1Char('/');
     return QDir(folder).filePath(toQString(name));
 }
@@ -198,19 +307,20 @@ bool TfrxPreviewForm::exportTo(ExportFormat format, const QString& path) {
         status_->setText(QStringLiteral("Exportando..."));
         status_->repaint();
         try {
-            exportReport(report_, format, path);
+            exportReport(model_.report(), format, path);
         } catch (...) {
             status_->clear();
             throw;
         }
         status_->setText(QStringLiteral("Exportado para %1").arg(QDir::toNativeSeparators(path)));
+        exportedTo(format, path);
     });
 }
 
 bool TfrxPreviewForm::saveTo(const QString& path) {
     return ui::runGuarded(this, [&] {
         ui::BusyCursor busy;
-        saveReport(report_, toUtf8(path));
+        saveReport(model_.report(), toUtf8(path));
         status_->setText(QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(path)));
     });
 }
@@ -219,8 +329,9 @@ bool TfrxPreviewForm::openFrom(const QString& path) {
     return ui::runGuarded(this, [&] {
         ui::BusyCursor busy;
         Report opened = openReport(toUtf8(path));
-        report_ = std::move(opened);
-        highlight_.clear();
+        model_.replaceReport(std::move(opened));
+        setReportPage(previewPrinter_, model_.report());
+        fillOutline();
         refresh();
         status_->setText(QStringLiteral("Relatório aberto: %1").arg(QDir::toNativeSeparators(path)));
     });
@@ -229,17 +340,16 @@ bool TfrxPreviewForm::openFrom(const QString& path) {
 bool TfrxPreviewForm::printTo(QPrinter& printer) {
     return ui::runGuarded(this, [&] {
         ui::BusyCursor busy;
-        printReport(report_, printer);
+        printReport(model_.report(), printer);
     });
 }
 
 bool TfrxPreviewForm::findText(const QString& text) {
-    const std::optional<FindResult> found = findNextText(report_, toUtf8(text), highlight_);
-    if (!found) return false;
-    highlight_ = found->object;
-    status_->setText(toQString(found->status));
+    const std::optional<std::string> status = model_.findNext(toUtf8(text));
+    if (!status) return false;
+    status_->setText(toQString(*status));
     refresh();
-    return !highlight_.empty();
+    return !model_.marked().empty();
 }
 
 void TfrxPreviewForm::findNext() {
@@ -252,17 +362,17 @@ void TfrxPreviewForm::findNext() {
 
 void TfrxPreviewForm::copyPage() {
     ui::BusyCursor busy;
-    QApplication::clipboard()->setImage(renderImage(report_, 150.0));
+    QApplication::clipboard()->setImage(renderImage(model_.report(), 150.0));
     status_->setText(QStringLiteral("Página copiada para a área de transferência."));
 }
 
 void TfrxPreviewForm::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(toQString(report_.exportFileName));
+    printer.setDocName(toQString(model_.report().exportFileName));
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    const PageSetup setup = model_.pageSetup();
+    if (!setup.printer.empty()) printer.setPrinterName(toQString(setup.printer));
+    setReportPage(printer, model_.report());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
@@ -273,19 +383,53 @@ void TfrxPreviewForm::print() {
 
 void TfrxPreviewForm::exportWithDialog(ExportFormat format) {
     const ExportFormatInfo& info = exportFormatInfo(format);
-    QString path = ui::askSaveFileName(this, QStringLiteral("Exportar"), proposedPath(format, lastFolder_),
+    QString path = ui::askSaveFileName(this, QStringLiteral("Exportar"), proposedPath(format, exportFolder()),
                                        QString::fromUtf8(info.filter));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QString::fromLatin1(info.suffix);
-    lastFolder_ = QFileInfo(path).absolutePath();
     exportTo(format, path);
 }
 
+void TfrxPreviewForm::quickExport() {
+    const ExportFormat format = model_.lastExport().format;
+    const std::string name = model_.quickExportName();
+    if (name.empty()) {
+        exportWithDialog(format);
+        return;
+    }
+    const QString path = QDir(exportFolder()).filePath(toQString(name));
+    if (QFileInfo::exists(path) &&
+        !ui::askYesNo(this,
+                      QStringLiteral("O arquivo \"%1\" já existe. Deseja substituí-lo?")
+                          .arg(QDir::toNativeSeparators(path)),
+                      QStringLiteral("Exportação rápida")))
+        return;
+    exportTo(format, path);
+}
+
+bool TfrxPreviewForm::applyPageSetup(const PageSetup& setup) {
+    const std::string why = model_.applyPageSetup(setup);
+    if (!why.empty()) {
+        ui::showError(this, toQString(why), QStringLiteral("Configurar página"));
+        return false;
+    }
+    setReportPage(previewPrinter_, model_.report());
+    refresh();
+    status_->setText(QStringLiteral("Página configurada."));
+    return true;
+}
+
+void TfrxPreviewForm::pageSetupWithDialog() {
+    PageSetupDialog dialog(model_.pageSetup(), this);
+    if (ui::execModal(&dialog) != QDialog::Accepted) return;
+    applyPageSetup(dialog.setup());
+}
+
 void TfrxPreviewForm::saveWithDialog() {
-    QString path =
-        ui::askSaveFileName(this, QStringLiteral("Salvar relatório preparado"),
-                            QDir(lastFolder_).filePath(toQString(proposedPreparedReportName(report_))),
-                            QString::fromUtf8(kPreparedReportFilter));
+    QString path = ui::askSaveFileName(
+        this, QStringLiteral("Salvar relatório preparado"),
+        QDir(lastFolder_).filePath(toQString(proposedPreparedReportName(model_.report()))),
+        QString::fromUtf8(kPreparedReportFilter));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QString::fromLatin1(kPreparedReportSuffix);

@@ -1,12 +1,15 @@
 #pragma once
 // The report preview: a modal window around QPrintPreviewWidget showing the prepared page
-// at 100 %, with print, open/save of a prepared report, export, zoom, find text and copy.
+// at 100 %, with print, open/save of a prepared report, export and quick export, zoom, find
+// text, copy, page setup, the page navigator and the outline. Its state and decisions are the
+// model's (PreviewModel); the window binds widgets to it.
 #include <QDialog>
 #include <QPrinter>
 #include <QString>
 
 #include <string>
 
+#include "report/model/PreviewModel.h"
 #include "report/model/PrintCommand.h"
 #include "report/qt/Exports.h"
 
@@ -15,6 +18,8 @@ class QLineEdit;
 class QPrintPreviewWidget;
 class QToolBar;
 class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace sorvane::report {
 
@@ -24,10 +29,11 @@ public:
     explicit TfrxPreviewForm(const Report& report, QWidget* parent = nullptr);
     ~TfrxPreviewForm() override;
 
-    const Report& report() const { return report_; }
+    const Report& report() const { return model_.report(); }
+    const PreviewModel& model() const { return model_; }
     QPrintPreviewWidget* previewWidget() const { return preview_; }
-    // The object marked by the last find, empty when none.
-    const std::string& highlighted() const { return highlight_; }
+    // The object marked by the last find or outline entry, empty when none.
+    const std::string& highlighted() const { return model_.marked(); }
 
     // The actions, callable without their dialogs. Each returns false after telling the
     // user what went wrong.
@@ -41,6 +47,9 @@ public:
     void copyPage();
     void setZoomPercent(int percent);
     int zoomPercent() const;
+    // Applies a page setup to the shown page and the printer; false after saying why not.
+    bool applyPageSetup(const PageSetup& setup);
+    void movePage(PageMove move);
 
     // The path the export dialog proposes for a format in folder.
     QString proposedPath(ExportFormat format, const QString& folder) const;
@@ -51,20 +60,32 @@ public slots:
     void saveWithDialog();
     void openWithDialog();
     void findNext();
+    void pageSetupWithDialog();
+    // Exports in the last export's format under the proposed name into the last folder, asking
+    // only before replacing a file (the export dialog when there is no name to propose).
+    void quickExport();
 
 private:
     void paintPage(QPrinter* printer);
     void refresh();
     void updateZoomBox();
+    void updateNavigator();
+    void fillOutline();
+    void outlineChosen(QTreeWidgetItem* item);
+    void exportedTo(ExportFormat format, const QString& path);
+    QString exportFolder() const;
 
-    Report report_;
+    PreviewModel model_;
     QPrinter previewPrinter_;
     QPrintPreviewWidget* preview_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
     QLabel* status_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
-    std::string highlight_;
-    QString lastFolder_;
+    QLabel* pageLabel_ = nullptr;
+    QAction* pageActions_[4] = {}; // by PageMove
+    QAction* quickExport_ = nullptr;
+    QTreeWidget* outline_ = nullptr;
+    QString lastFolder_; // of the open/save dialogs
 };
 
 // Shows the report in the modal, maximised preview; returns when it is closed.

@@ -5,18 +5,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "ReportTestSupport.h"
 #include "platform/ui/Dialogs.h"
 #include "report/qt/PreviewWindow.h"
+#include "report/qt/WorkbookCheck.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -190,4 +195,114 @@ TEST(Preview, ZoomStepsAndBox) {
     EXPECT_EQ(form.zoomPercent(), 75);
     form.setZoomPercent(100);
     EXPECT_EQ(form.zoomPercent(), 100);
+}
+
+TEST(Preview, PageSetupDialogChangesThePaperThePreviewAndThePrintedPage) {
+    QTemporaryDir dir;
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    ui::DialogRecorder recorder;
+    QString refused;
+    recorder.onModal = [&](QDialog& d) {
+        if (d.objectName() != QLatin1String("PageSetupDialog")) return int(QDialog::Rejected);
+        auto* paper = d.findChild<QComboBox*>(QStringLiteral("PaperBox"));
+        EXPECT_TRUE(paper->currentText().startsWith("A4 ")) << paper->currentText().toStdString();
+        EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("LandscapeButton"))->isChecked());
+        EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("PrinterBox"))->currentText(),
+                  "Impressora padrão do sistema");
+        auto* left = d.findChild<QDoubleSpinBox*>(QStringLiteral("MarginLeft"));
+        auto* right = d.findChild<QDoubleSpinBox*>(QStringLiteral("MarginRight"));
+        EXPECT_EQ(left->value(), 10.0);
+        // Margins that leave no room: OK keeps the dialog open and says why.
+        left->setValue(150);
+        right->setValue(150);
+        d.accept();
+        EXPECT_EQ(d.result(), int(QDialog::Rejected)) << "still open";
+        refused = d.findChild<QLabel*>(QStringLiteral("ProblemLabel"))->text();
+        left->setValue(20);
+        right->setValue(10);
+        paper->setCurrentIndex(paper->findText(QStringLiteral("Carta"), Qt::MatchStartsWith));
+        d.findChild<QRadioButton*>(QStringLiteral("PortraitButton"))->setChecked(true);
+        d.accept();
+        return d.result();
+    };
+    form.findChild<QAction*>(QStringLiteral("PageSetupAction"))->trigger();
+    EXPECT_TRUE(refused.startsWith("As margens são grandes demais")) << refused.toStdString();
+    const PageSetup setup = form.model().pageSetup();
+    EXPECT_EQ(setup.sheet(), (SizeMm{215.9, 279.4}));
+    EXPECT_FALSE(setup.landscape);
+    EXPECT_EQ(setup.margins, (MarginsMm{20, 10, 10, 10}));
+
+    // So does the printed page: Letter portrait, the content shrunk into it.
+    const QString out = dir.filePath(QStringLiteral("letter.pdf"));
+    recorder.onModal = [&](QDialog& d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&d);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(out);
+        return int(QDialog::Accepted);
+    };
+    form.print();
+    EXPECT_TRUE(pdfInfo(out, QStringLiteral("Page size")).startsWith("612 x 792"))
+        << pdfInfo(out, QStringLiteral("Page size")).toStdString();
+    const QString text = pdfText(out);
+    // Nothing is cut at the right edge: the last column group and the printing stamp print.
+    for (const char* s : {"Setembro/2019", "Saldos", "-3.066,32", "Impresso em:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST(Preview, NavigatorAndOutline) {
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("PageLabel"))->text(), "Página 1 de 1");
+    for (const char* name : {"FirstPageAction", "PriorPageAction", "NextPageAction", "LastPageAction"})
+        EXPECT_FALSE(form.findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("OutlineTree"));
+    ASSERT_NE(tree, nullptr);
+    auto* toggle = form.findChild<QAction*>(QStringLiteral("OutlineAction"));
+    EXPECT_FALSE(tree->isVisibleTo(&form));
+    toggle->trigger();
+    EXPECT_TRUE(tree->isVisibleTo(&form));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* page = tree->topLevelItem(0);
+    EXPECT_EQ(page->text(0), "Página 1");
+    ASSERT_EQ(page->childCount(), 10);
+    EXPECT_EQ(page->child(0)->text(0), "Estoque");
+    EXPECT_EQ(page->child(9)->text(0), "Saldos");
+    emit tree->itemClicked(page->child(7), 0);
+    EXPECT_EQ(form.highlighted(), "Memo137");
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(), "Seção: Faturamento");
+    EXPECT_EQ(form.previewWidget()->currentPage(), 1);
+}
+
+TEST(Preview, QuickExportWritesTheLastFormatUnderTheProposedNameAndAsksBeforeReplacing) {
+    QTemporaryDir dir;
+    const Report report = prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple")));
+    {
+        TfrxPreviewForm form(report);
+        ui::DialogRecorder recorder;
+        recorder.saveFileAnswer = dir.filePath(QStringLiteral("escolhido.xlsx"));
+        form.exportWithDialog(ExportFormat::Xlsx);
+        EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("QuickExportAction"))->text(), "Exportar XLSX");
+    }
+    // The next preview remembers the format and folder.
+    TfrxPreviewForm form(report);
+    auto* quick = form.findChild<QAction*>(QStringLiteral("QuickExportAction"));
+    EXPECT_EQ(quick->text(), "Exportar XLSX");
+    ui::DialogRecorder recorder;
+    quick->trigger();
+    const QString target = dir.filePath(QStringLiteral("Balancete - CORVELO 19-9-2019.xlsx"));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(recorder.calls().empty()) << "no dialog for a new file";
+    EXPECT_TRUE(completeWorkbook(readFile(target)));
+
+    // An existing file is replaced only when the user says so.
+    writeFile(target, "antigo");
+    recorder.questionAnswer = false;
+    quick->trigger();
+    ASSERT_EQ(recorder.texts(ui::DialogKind::Question).size(), 1u);
+    EXPECT_TRUE(recorder.texts(ui::DialogKind::Question).front().contains("já existe"));
+    EXPECT_EQ(readFile(target), "antigo");
+    recorder.questionAnswer = true;
+    quick->trigger();
+    EXPECT_TRUE(completeWorkbook(readFile(target)));
 }
