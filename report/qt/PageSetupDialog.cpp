@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -78,7 +79,7 @@ PageSetupDialog::PageSetupDialog(const PageSetup& setup, QWidget* parent) : QDia
     bottom_ = marginBox("MarginBottom", setup.margins.bottom, margins);
     auto* marginsLayout = new QGridLayout(margins);
     const std::pair<const char*, QDoubleSpinBox*> boxes[] = {
-        {"Esquerda:", left_}, {"Superior:", top_}, {"Direita:", right_}, {"Inferior:", bottom_}};
+        {"Esquerda:", left_}, {"Direita:", right_}, {"Superior:", top_}, {"Inferior:", bottom_}};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromUtf8(boxes[i].first), margins);
         label->setBuddy(boxes[i].second);
@@ -105,8 +106,11 @@ PageSetupDialog::PageSetupDialog(const PageSetup& setup, QWidget* parent) : QDia
     problem_->hide();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Plain buttons, as in every other box of the program.
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    for (QAbstractButton* b : buttons->buttons())
+        b->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &PageSetupDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PageSetupDialog::reject);
 

@@ -90,15 +90,16 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
     layout->addWidget(splitter, 1);
     fillOutline();
 
-    const auto addAction = [&](const char* name, const QString& text, const QString& tip, QKeySequence key,
-                               auto slot) {
-        QAction* a = bar->addAction(text);
+    const auto addTo = [&](QToolBar* on, const char* name, const QString& text, const QString& tip,
+                           QKeySequence key, auto slot) {
+        QAction* a = on->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(tip);
         if (!key.isEmpty()) a->setShortcut(key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
+    const auto addAction = [&](auto&&... args) { return addTo(bar, args...); };
     addAction("PrintAction", QStringLiteral("Imprimir"), QStringLiteral("Imprimir o relatório"),
               QKeySequence::Print, &TfrxPreviewForm::print);
     addAction("OpenAction", QStringLiteral("Abrir"), QStringLiteral("Abrir um relatório preparado"),
@@ -179,6 +180,19 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
                                        QStringLiteral("Mostrar as seções do relatório"), QKeySequence(),
                                        [this](bool on) { outline_->setVisible(on); });
     outlineAction->setCheckable(true);
+    bar->addSeparator();
+    addAction("CloseAction", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização"),
+              QKeySequence(), &TfrxPreviewForm::reject);
+
+    // The status line, and the page navigator at its right.
+    auto* lower = new QToolBar(this);
+    lower->setObjectName(QStringLiteral("NavigatorBar"));
+    lower->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    status_ = new QLabel(lower);
+    status_->setObjectName(QStringLiteral("StatusLabel"));
+    status_->setContentsMargins(6, 2, 6, 2);
+    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    lower->addWidget(status_);
     const std::pair<const char*, const char*> pageButtons[] = {{"FirstPageAction", "|◀"},
                                                                {"PriorPageAction", "◀"},
                                                                {"NextPageAction", "▶"},
@@ -187,23 +201,16 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         const PageMove move = kPageMoves[i];
         pageActions_[i] =
-            addAction(pageButtons[i].first, QString::fromUtf8(pageButtons[i].second),
-                      QString::fromUtf8(pageTips[i]), QKeySequence(), [this, move] { movePage(move); });
+            addTo(lower, pageButtons[i].first, QString::fromUtf8(pageButtons[i].second),
+                  QString::fromUtf8(pageTips[i]), QKeySequence(), [this, move] { movePage(move); });
         if (i == 2) {
-            pageLabel_ = new QLabel(bar);
+            pageLabel_ = new QLabel(lower);
             pageLabel_->setObjectName(QStringLiteral("PageLabel"));
             pageLabel_->setContentsMargins(6, 0, 6, 0);
-            bar->insertWidget(pageActions_[i], pageLabel_);
+            lower->insertWidget(pageActions_[i], pageLabel_);
         }
     }
-    bar->addSeparator();
-    addAction("CloseAction", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização"),
-              QKeySequence(), &TfrxPreviewForm::reject);
-
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("StatusLabel"));
-    status_->setContentsMargins(6, 2, 6, 2);
-    layout->addWidget(status_);
+    layout->addWidget(lower);
 
     setZoomPercent(100);
     updateNavigator();
