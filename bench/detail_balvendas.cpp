@@ -28,6 +28,8 @@
 #include "tests/support/ServiceProcess.h"
 #include "tests/support/TestServer.h"
 
+#include "HugePagesFlag.h"
+
 using namespace sorvane;
 
 namespace {
@@ -270,6 +272,7 @@ BENCHMARK(BM_SortFloatFiltered)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
+    applyHugePagesFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -5,7 +5,6 @@
 // during it, both as multiples of the JSON size.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
-#include <sys/prctl.h>
 
 #include <cstdio>
 #include <fstream>
@@ -20,6 +19,8 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/json/Json.h"
 #include "tests/support/TestServer.h"
+
+#include "HugePagesFlag.h"
 
 using namespace sorvane;
 
@@ -216,16 +217,7 @@ BENCHMARK(BM_View_RowsFromResultSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View_ReloadOverHttps)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // --no-huge-pages: the whole run without transparent huge pages (as on a system where
-    // they are off), so that every page a load touches is faulted in one by one.
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--no-huge-pages") {
-            if (prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) throw std::runtime_error("prctl");
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
+    applyHugePagesFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

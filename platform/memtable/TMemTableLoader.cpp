@@ -116,8 +116,7 @@ void TMemTableLoader::setString(int field, std::string_view text) {
             const std::string_view kept = size <= 0 || text.size() <= static_cast<std::size_t>(size)
                                               ? text
                                               : utf8Prefix(text, static_cast<std::size_t>(size));
-            c.text.append(kept);
-            c.offsets.push_back(c.text.size());
+            c.appendText(kept);
             c.nulls.push_back(text.empty() ? 1 : 0);
             return;
         }

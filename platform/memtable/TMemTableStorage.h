@@ -16,12 +16,14 @@ namespace sorvane {
 // One field's values for every row. Only the vector of the field's type is used.
 struct TMemTable::Column {
     TFieldType type;
-    std::vector<std::uint8_t> nulls;       // 1 = null
-    std::vector<std::int32_t> i32;         // Integer; Date (day number); Time (milliseconds)
-    std::vector<std::int64_t> i64;         // DateTime (milliseconds since 1970)
-    std::vector<double> f64;               // Float
-    std::string text;                      // String: the values one after another
-    std::vector<std::uint64_t> offsets{0}; // String: value r is text[offsets[r], offsets[r + 1])
+    std::vector<std::uint8_t> nulls; // 1 = null
+    std::vector<std::int32_t> i32;   // Integer; Date (day number); Time (milliseconds)
+    std::vector<std::int64_t> i64;   // DateTime (milliseconds since 1970)
+    std::vector<double> f64;         // Float
+    std::string text;                // String: the values one after another
+    // String: value r is text[offsets[r], offsets[r + 1]). Four bytes a row: a column's texts
+    // are limited to 4 GiB in all (see roomForText).
+    std::vector<std::uint32_t> offsets{0};
 
     explicit Column(TFieldType t) : type(t) {}
 
@@ -40,7 +42,7 @@ struct TMemTable::Column {
             f64.push_back(0);
             break;
         case TFieldType::String:
-            offsets.push_back(text.size());
+            offsets.push_back(static_cast<std::uint32_t>(text.size()));
             break;
         }
     }
@@ -80,10 +82,21 @@ struct TMemTable::Column {
     // Only the last row (the one being appended) is ever written.
     void setText(int row, std::string_view value) {
         const auto r = static_cast<std::size_t>(row);
+        roomForText(offsets[r], value.size());
         text.resize(offsets[r]);
         text.append(value);
-        offsets[r + 1] = text.size();
+        offsets[r + 1] = static_cast<std::uint32_t>(text.size());
     }
+    // Appends the text of a new row (the loader's quick form of pushRow and setText).
+    void appendText(std::string_view value) {
+        roomForText(text.size(), value.size());
+        text.append(value);
+        offsets.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+    static void roomForText(std::size_t used, std::size_t more) {
+        if (more > kMaxText - used) throw EMemTableError("A tabela está cheia.");
+    }
+    static constexpr std::size_t kMaxText = 0xFFFF'FFFFu;
 };
 
 // The parsed filter of a table.
