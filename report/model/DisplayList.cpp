@@ -5,6 +5,17 @@
 
 namespace sorvane::report {
 
+namespace {
+
+// The content sits at the printable area's top-left corner, shrunk when a page setup left it
+// less room than the design.
+RectMm placedOnSheet(const Report& report, const RectMm& r, double scale) {
+    const double ox = report.margins.left, oy = report.margins.top;
+    return {ox + r.left * scale, oy + r.top * scale, r.width * scale, r.height * scale};
+}
+
+} // namespace
+
 std::vector<std::string> fontFamiliesFor(std::string_view family) {
     std::vector<std::string> list{std::string(family)};
     if (equalsIgnoringAsciiCase(family, "Arial Narrow"))
@@ -14,15 +25,15 @@ std::vector<std::string> fontFamiliesFor(std::string_view family) {
     return list;
 }
 
+RectMm placedOnSheet(const Report& report, const RectMm& r) {
+    return placedOnSheet(report, r, contentScale(report));
+}
+
 DisplayList buildDisplayList(const Report& report, const DisplayOptions& options) {
     DisplayList list;
     list.sheet = report.paperSize;
-    // The content sits at the printable area's top-left corner, shrunk when a page setup left
-    // it less room than the design.
-    const double ox = report.margins.left, oy = report.margins.top, scale = contentScale(report);
-    const auto onSheet = [&](const RectMm& r) {
-        return RectMm{ox + r.left * scale, oy + r.top * scale, r.width * scale, r.height * scale};
-    };
+    const double scale = contentScale(report);
+    const auto onSheet = [&](const RectMm& r) { return placedOnSheet(report, r, scale); };
 
     if (options.paintPaper)
         list.items.emplace_back(FillItem{{0, 0, list.sheet.width, list.sheet.height}, kWhite});

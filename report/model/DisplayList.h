@@ -68,6 +68,10 @@ inline constexpr Colour kHighlightColour{255, 235, 59};
 // match where one is known (Arial -> Liberation Sans, Arial Narrow -> Liberation Sans Narrow).
 std::vector<std::string> fontFamiliesFor(std::string_view family);
 
+// Where a rectangle of the page's content (mm from the printable area's corner) lands on the
+// sheet: moved by the margins and shrunk by the page setup's content scale.
+RectMm placedOnSheet(const Report& report, const RectMm& rect);
+
 // The page as it is drawn: the paper, the band's fill, then object by object its fill (or
 // the highlight) and its text; lines as lines. Empty texts draw nothing.
 DisplayList buildDisplayList(const Report& report, const DisplayOptions& options = {});

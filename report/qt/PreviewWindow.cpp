@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -233,6 +236,26 @@ void TfrxPreviewForm::refresh() {
     preview_->setCurrentPage(model_.currentPage());
     updateZoomBox();
     updateNavigator();
+    scrollToMarked();
+}
+
+void TfrxPreviewForm::scrollToMarked() {
+    const ReportObject* marked =
+        model_.marked().empty() ? nullptr : model_.report().findObject(model_.marked());
+    auto* view = preview_->findChild<QGraphicsView*>();
+    if (!marked || !view || !view->scene()) return;
+    // The page is the largest item of the preview's scene (the others are its shadows).
+    QRectF page;
+    for (const QGraphicsItem* item : view->scene()->items()) {
+        const QRectF r = item->sceneBoundingRect();
+        if (r.width() * r.height() > page.width() * page.height()) page = r;
+    }
+    const SizeMm sheet = model_.report().paperSize;
+    if (page.isEmpty() || sheet.width <= 0 || sheet.height <= 0) return;
+    const RectMm at = placedOnSheet(model_.report(), marked->rect);
+    const double sx = page.width() / sheet.width, sy = page.height() / sheet.height;
+    view->ensureVisible(
+        QRectF(page.left() + at.left * sx, page.top() + at.top * sy, at.width * sx, at.height * sy), 40, 40);
 }
 
 void TfrxPreviewForm::updateNavigator() {

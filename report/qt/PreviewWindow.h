@@ -70,6 +70,8 @@ private:
     void refresh();
     void updateZoomBox();
     void updateNavigator();
+    // Scrolls the page so that the marked object shows.
+    void scrollToMarked();
     void fillOutline();
     void outlineChosen(QTreeWidgetItem* item);
     void exportedTo(ExportFormat format, const QString& path);

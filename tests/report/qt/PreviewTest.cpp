@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -305,4 +307,32 @@ TEST(Preview, QuickExportWritesTheLastFormatUnderTheProposedNameAndAsksBeforeRep
     recorder.questionAnswer = true;
     quick->trigger();
     EXPECT_TRUE(completeWorkbook(readFile(target)));
+}
+
+TEST(Preview, ChoosingASectionScrollsThePageToIt) {
+    TfrxPreviewForm form(prepareReport(loadDashboardFixture(QStringLiteral("dashboard_simple"))));
+    form.resize(700, 500);
+    form.show();
+    form.setZoomPercent(200);
+    QApplication::processEvents();
+    auto* view = form.previewWidget()->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "the page is wider than the window at 200 %";
+    across->setValue(0);
+    down->setValue(0);
+
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("OutlineTree"));
+    QTreeWidgetItem* page = tree->topLevelItem(0);
+    emit tree->itemClicked(page->child(9), 0); // "Saldos", the last column group
+    const int right = across->value();
+    EXPECT_GT(right, across->maximum() / 2) << "scrolled to the right-hand column";
+    EXPECT_GT(down->value(), 0);
+    emit tree->itemClicked(page->child(1), 0); // "Inadimplência", left and lower down
+    EXPECT_LT(across->value(), right / 4);
+    // The find shows its match the same way.
+    across->setValue(0);
+    EXPECT_TRUE(form.findText(QStringLiteral("Frete (+)")));
+    EXPECT_GT(across->value(), across->maximum() / 2);
 }
