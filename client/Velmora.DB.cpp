@@ -125,6 +125,7 @@ std::optional<std::shared_ptr<std::string>> TDB::Send(http::Method Method, std::
         {"Content-Type", "application/json"},
         {"Content-Encoding", "utf-8"}};
     request.body = std::move(Body);
+    request.timeoutMs = TimeOut(); // the whole request, however slowly the service answers
     request.connectTimeoutMs = TimeOut();
     request.readTimeoutMs = TimeOut();
     request.caFile = FCAFile;

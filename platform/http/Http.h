@@ -1,9 +1,10 @@
 #pragma once
 // HTTP(S) transport, over libcurl on Linux (HttpCurl.cpp) and WinHTTP on Windows
 // (HttpWinHttp.cpp): a fresh connection per request, redirects followed (never from https to
-// http), a connect time-out and a read (inactivity) time-out in milliseconds, certificate
-// verification against the system store plus an optional extra CA file. A network failure
-// never throws: perform() returns a Response whose failure says why, the same on both.
+// http), a deadline for the whole request plus connect and inactivity time-outs in
+// milliseconds, certificate verification against the system store plus an optional extra CA
+// file. A network failure never throws: perform() returns a Response whose failure says why,
+// the same on both.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ enum class Failure {
     None,       // an answer arrived with an accepted status
     BadRequest, // the request could not be set up (bad URL, unreadable CA file)
     Connect,    // name resolution or TCP connection failed
-    Timeout,    // connect time-out, or no data moved for the read time-out
+    Timeout,    // the deadline passed, the connect time-out, or no data moved for the read time-out
     Tls,        // TLS handshake or certificate verification failed
     Status,     // the answer's status is refused for this verb
     Transport,  // any other transfer failure (connection reset, bad answer, too many redirects)
@@ -37,9 +38,12 @@ struct Request {
     std::string url;                 // sent as given; nothing is encoded
     std::vector<Header> headers;     // added to the request (replacing libcurl's own of that name)
     std::optional<std::string> body; // sent when present (may be empty), for any verb
-    long connectTimeoutMs = 15000;
-    long readTimeoutMs = 15000; // inactivity: no byte sent or received for this long
-    std::string caFile;         // extra trusted authority (PEM), in addition to the system's
+    // The whole request (connecting, TLS, sending, the answer's headers and body, every
+    // redirect) ends by this deadline, however slowly the peer keeps sending.
+    long timeoutMs = 15000;
+    long connectTimeoutMs = 15000; // connecting and TLS (never past the deadline)
+    long readTimeoutMs = 15000;    // inactivity: no byte sent or received for this long
+    std::string caFile;            // extra trusted authority (PEM), in addition to the system's
     long maxRedirects = 15;
     // Called on the calling thread every few tens of milliseconds while the request runs
     // (e.g. to repaint a window). When empty, the process-wide hook is used.

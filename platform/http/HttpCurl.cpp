@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -60,6 +59,7 @@ struct Transfer {
     Clock::time_point lastActivity;
     curl_off_t lastDown = 0;
     curl_off_t lastUp = 0;
+    bool received = false; // a header line or body bytes of an answer came
     bool outOfMemory = false;
 };
 
@@ -76,6 +76,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         return 0;
     }
     t->lastActivity = Clock::now();
+    t->received = true;
     return n;
 }
 
@@ -83,6 +84,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
     t->lastActivity = Clock::now();
+    t->received = true;
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
@@ -244,9 +246,7 @@ Cause causeOf(CURL* h, CURLcode code, const char* detail, const Request& request
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_ABORTED_BY_CALLBACK:
         if (!connected)
-            return {Failure::Timeout, "Sem resposta do serviço em " + authority +
-                                          " (tempo esgotado ao conectar, " +
-                                          std::to_string(request.connectTimeoutMs) + " ms)."};
+            return {Failure::Timeout, detail::timedOutConnecting(request, detail::connectLimitMs(request))};
         return {Failure::Timeout, "Sem resposta do serviço (tempo esgotado: " + why + ")."};
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_ISSUER_ERROR:
@@ -322,7 +322,7 @@ Response perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, request.connectTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, detail::connectLimitMs(request));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Sorvane");
@@ -376,15 +376,23 @@ Response perform(const Request& request) {
 
     curl_multi_add_handle(multi.get(), h);
     const auto readTimeout = std::chrono::milliseconds(std::max(1L, request.readTimeoutMs));
+    // The deadline is ours, not libcurl's: it holds however the peer spends the time (slow
+    // TLS, a header line a byte at a time, a trickling body) and it says so in its own words.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(1L, request.timeoutMs));
     transfer.lastActivity = Clock::now();
     auto lastHook = Clock::now();
     bool connected = false;
     bool stalled = false;
+    bool expired = false;
     int running = 1;
     while (running) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
         if (!running) break;
         const auto now = Clock::now();
+        if (now >= deadline) {
+            expired = true;
+            break;
+        }
         if (!connected) {
             // The read time-out runs from the moment the connection (and TLS) is up; before
             // that the connect time-out applies.
@@ -403,20 +411,23 @@ Response perform(const Request& request) {
             lastHook = now;
             hook();
         }
-        int waitMs = 25;
-        if (connected) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                readTimeout - (Clock::now() - transfer.lastActivity));
-            waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, 25));
-        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (connected)
+            left = std::min(left, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      readTimeout - (Clock::now() - transfer.lastActivity)));
+        const int waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, 25));
         curl_multi_poll(multi.get(), nullptr, 0, waitMs, nullptr);
     }
 
     CURLcode code = CURLE_OK;
-    if (stalled) {
+    std::string timedOut; // the time-out's sentence, when one of ours ended the request
+    if (expired) {
         code = CURLE_OPERATION_TIMEDOUT;
-        std::snprintf(errorBuffer, sizeof errorBuffer, "nenhum dado recebido em %ld ms",
-                      request.readTimeoutMs);
+        timedOut = connected ? detail::deadlinePassed(request)
+                             : detail::timedOutConnecting(request, request.timeoutMs);
+    } else if (stalled) {
+        code = CURLE_OPERATION_TIMEDOUT;
+        timedOut = detail::stalledFor(request.readTimeoutMs, transfer.received);
     } else {
         int pending = 0;
         bool found = false;
@@ -436,7 +447,10 @@ Response perform(const Request& request) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
 
     if (code != CURLE_OK) {
-        if (transfer.outOfMemory) {
+        if (!timedOut.empty()) {
+            response.failure = Failure::Timeout;
+            response.message = std::move(timedOut);
+        } else if (transfer.outOfMemory) {
             response.failure = Failure::Transport;
             response.message = detail::kOutOfMemory;
         } else if (secure && code == CURLE_UNSUPPORTED_PROTOCOL && response.status >= 300) {

@@ -66,6 +66,27 @@ std::optional<Response> refuseBadHeaders(const Request& request) {
     return std::nullopt;
 }
 
+std::string timedOutConnecting(const Request& request, long ms) {
+    return "Sem resposta do serviço em " + authorityOf(request.url) + " (tempo esgotado ao conectar, " +
+           std::to_string(ms) + " ms).";
+}
+
+std::string deadlinePassed(const Request& request) {
+    return "Sem resposta do serviço em " + authorityOf(request.url) +
+           " (tempo esgotado: a resposta não terminou em " + std::to_string(request.timeoutMs) + " ms).";
+}
+
+std::string stalledFor(long ms, bool partOfTheAnswerCame) {
+    if (partOfTheAnswerCame)
+        return "Sem resposta do serviço (tempo esgotado: a resposta parou por " + std::to_string(ms) +
+               " ms).";
+    return "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em " + std::to_string(ms) + " ms).";
+}
+
+long connectLimitMs(const Request& request) {
+    return std::max(1L, std::min(request.connectTimeoutMs, request.timeoutMs));
+}
+
 std::string authorityOf(std::string_view url) {
     const auto scheme = url.find("://");
     std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);

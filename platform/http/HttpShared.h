@@ -21,6 +21,16 @@ inline constexpr const char* kRefusedDowngrade =
 inline constexpr const char* kOutOfMemory =
     "Falha na comunicação com o serviço: resposta grande demais para a memória disponível";
 
+// The time-out sentences: connecting (and TLS) took longer than `ms`; the whole request did
+// not end by its deadline of `ms` although the peer was sending; nothing moved for `ms` (the
+// inactivity limit), after part of the answer had come or before anything did.
+std::string timedOutConnecting(const Request& request, long ms);
+std::string deadlinePassed(const Request& request);
+std::string stalledFor(long ms, bool partOfTheAnswerCame);
+
+// The connect limit: the connect time-out, never past the whole request's deadline.
+long connectLimitMs(const Request& request);
+
 // "host:port" of a URL, for messages (user information left out).
 std::string authorityOf(std::string_view url);
 

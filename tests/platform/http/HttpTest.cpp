@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/http/Http.h"
+#include "tests/support/FaultServer.h"
 #include "tests/support/TestServer.h"
 
 using namespace sorvane;
@@ -237,6 +239,77 @@ TEST(HttpTransport, StalledServerFailsAtTheReadTimeOut) {
     EXPECT_FALSE(a.message.empty());
     EXPECT_LT(elapsed, 3s);
     EXPECT_GT(hookCalls, 0);
+}
+
+// The deadline holds the whole request however the peer spends the time: connecting and TLS,
+// an answer that never comes, header lines or a body that keep trickling in. The inactivity
+// limit is long here, so only the deadline can end these requests in time.
+TEST(HttpTransport, DeadlineEndsTheWholeRequestWhateverThePeerDoes) {
+    using test::Fault;
+    using test::FaultServer;
+    // A peer whose TCP connection comes up but that never takes part in TLS.
+    const int mute = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(mute, 4), 0);
+    ASSERT_EQ(::getsockname(mute, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string muteUrl = "https://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+
+    constexpr long kDeadline = 800;
+    const struct {
+        const char* name;
+        std::optional<Fault> fault; // none: the mute peer
+        std::string says;
+    } cases[] = {
+        {"TLS never starts", std::nullopt, "(tempo esgotado ao conectar, 800 ms)"},
+        {"no answer", Fault::StallBeforeHeaders, "(tempo esgotado: a resposta não terminou em 800 ms)"},
+        {"headers without body", Fault::StallAfterHeaders,
+         "(tempo esgotado: a resposta não terminou em 800 ms)"},
+        {"dripping headers", Fault::DripHeaders, "(tempo esgotado: a resposta não terminou em 800 ms)"},
+        {"dripping body", Fault::DripBody, "(tempo esgotado: a resposta não terminou em 800 ms)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FaultServer> server;
+        http::Request r;
+        r.url = muteUrl;
+        if (c.fault) {
+            server.emplace(*c.fault, 20ms);
+            r.url = server->origin() + "/velmora/v2/ovedra//";
+            r.caFile = server->caFile().string();
+        }
+        r.timeoutMs = kDeadline;
+        r.connectTimeoutMs = 5000;
+        r.readTimeoutMs = 5000;
+        int hookCalls = 0;
+        r.onProgress = [&] { ++hookCalls; };
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = http::perform(r);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(answer.failure, http::Failure::Timeout);
+        EXPECT_NE(answer.message.find(c.says), std::string::npos) << answer.message;
+        EXPECT_GE(elapsed, std::chrono::milliseconds(kDeadline));
+        EXPECT_LT(elapsed, std::chrono::milliseconds(kDeadline) + 1s);
+        EXPECT_GT(hookCalls, 0);
+        EXPECT_TRUE(answer.body.empty());
+    }
+    ::close(mute);
+}
+
+// A peer that stops after part of its answer is not one that sent nothing.
+TEST(HttpTransport, InactivityAfterPartOfTheAnswerSaysTheAnswerStopped) {
+    test::FaultServer server(test::Fault::StallAfterHeaders);
+    http::Request r;
+    r.url = server.origin() + "/";
+    r.caFile = server.caFile().string();
+    r.readTimeoutMs = 300;
+    const auto answer = http::perform(r);
+    EXPECT_EQ(answer.failure, http::Failure::Timeout);
+    EXPECT_NE(answer.message.find("(tempo esgotado: a resposta parou por 300 ms)"), std::string::npos)
+        << answer.message;
 }
 
 TEST(HttpTransport, RefusesCertificatesItDoesNotTrust) {
