@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fstream>
 #include <memory>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -20,6 +21,7 @@ struct Free {
     void operator()(X509* p) const { X509_free(p); }
     void operator()(BIO* p) const { BIO_free(p); }
     void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
+    void operator()(ECDSA_SIG* p) const { ECDSA_SIG_free(p); }
 };
 template <typename T> using Owned = std::unique_ptr<T, Free>;
 
@@ -67,6 +69,28 @@ Owned<X509> newCertificate(EVP_PKEY* key, const std::string& commonName, int val
     return cert;
 }
 
+// Signs cert with the P-256 key so that both halves (r, s) of the ECDSA signature are a
+// full 32 bytes. In DER a value with leading zero bytes is written shorter (about one
+// signature in 128), and Wine's certificate chain check takes such a signature as invalid:
+// the Windows client under Wine then refuses the certificate as not trusted. Each signing
+// draws a new random nonce, so signing again gives other values.
+void sign(X509* cert, EVP_PKEY* key, const char* what) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (X509_sign(cert, key, EVP_sha256()) == 0)
+            throw std::runtime_error(std::string("signing the ") + what + " failed");
+        const ASN1_BIT_STRING* signature = nullptr;
+        X509_get0_signature(&signature, nullptr, cert);
+        const unsigned char* der = ASN1_STRING_get0_data(signature);
+        const Owned<ECDSA_SIG> parsed(d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature)));
+        if (!parsed) throw std::runtime_error(std::string("signing the ") + what + " failed: signature");
+        const BIGNUM* r = nullptr;
+        const BIGNUM* s = nullptr;
+        ECDSA_SIG_get0(parsed.get(), &r, &s);
+        if (BN_num_bytes(r) == 32 && BN_num_bytes(s) == 32) return;
+    }
+    throw std::runtime_error(std::string("signing the ") + what + " failed: no full-length signature");
+}
+
 std::string pem(X509* cert) {
     Owned<BIO> bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_X509(bio.get(), cert), "PEM");
@@ -93,8 +117,7 @@ CertificateSet makeCertificates(const std::vector<std::string>& hosts, int valid
     addExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash");
-    if (X509_sign(ca.get(), caKey.get(), EVP_sha256()) == 0)
-        throw std::runtime_error("signing the authority failed");
+    sign(ca.get(), caKey.get(), "authority");
 
     const auto serverKey = newKey();
     auto server = newCertificate(serverKey.get(), hosts.front(), validDays);
@@ -109,8 +132,7 @@ CertificateSet makeCertificates(const std::vector<std::string>& hosts, int valid
     addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
     addExtension(server.get(), ca.get(), NID_subject_alt_name, san);
     addExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
-    if (X509_sign(server.get(), caKey.get(), EVP_sha256()) == 0)
-        throw std::runtime_error("signing the server failed");
+    sign(server.get(), caKey.get(), "server");
 
     return CertificateSet{pem(ca.get()), pem(server.get()), pem(serverKey.get())};
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
+#include <openssl/ec.h>
 #include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -37,6 +38,31 @@ TEST(Certificates, ServerCertificateVerifiesAgainstItsAuthorityForItsHosts) {
     X509_free(server);
     X509_free(ca);
     EXPECT_NE(set.serverKeyPem.find("PRIVATE KEY"), std::string::npos);
+}
+
+// Both halves of a P-256 signature at their full 32 bytes: Wine's chain check refuses a
+// certificate whose signature has a shorter one (one in about 128 signatures has).
+TEST(Certificates, SignaturesHaveFullLengthValuesSoWineAcceptsThem) {
+    int shortValues = 0;
+    for (int i = 0; i < 300; ++i) {
+        const auto set = makeCertificates({"localhost"});
+        for (const std::string* pem : {&set.caPem, &set.serverPem}) {
+            X509* cert = readCert(*pem);
+            ASSERT_NE(cert, nullptr);
+            const ASN1_BIT_STRING* signature = nullptr;
+            X509_get0_signature(&signature, nullptr, cert);
+            const unsigned char* der = ASN1_STRING_get0_data(signature);
+            ECDSA_SIG* parsed = d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature));
+            ASSERT_NE(parsed, nullptr);
+            const BIGNUM* r = nullptr;
+            const BIGNUM* s = nullptr;
+            ECDSA_SIG_get0(parsed, &r, &s);
+            if (BN_num_bytes(r) != 32 || BN_num_bytes(s) != 32) ++shortValues;
+            ECDSA_SIG_free(parsed);
+            X509_free(cert);
+        }
+    }
+    EXPECT_EQ(shortValues, 0);
 }
 
 } // namespace
