@@ -4,13 +4,17 @@
 //   kvx-host [--plugin PATH] [--open] [--screenshot FILE.png] [--quit-after SECONDS]
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "host/HostWindow.h"
 
@@ -59,6 +63,30 @@ QString takePluginOption(int& argc, char** argv) {
     return value;
 }
 
+// Ends a scripted run with `status`: a modal box still open (one the plug-in showed while
+// opening, say) is closed, so that its own event loop gives way.
+void endScriptedRun(int status) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    QCoreApplication::exit(status);
+}
+
+// Runs `action` from the event loop once `window` is exposed and painted (at the latest after
+// two seconds, for a platform that never reports it).
+void whenShown(QWidget& window, std::function<void()> action) {
+    auto* poll = new QTimer(&window);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, waited, action = std::move(action)] {
+        const QWindow* handle = window.windowHandle();
+        if (!(handle && handle->isExposed()) && (*waited += poll->interval()) < 2000) return;
+        poll->stop();
+        poll->deleteLater();
+        window.repaint();
+        action();
+    });
+    poll->start(10);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,8 +94,9 @@ int main(int argc, char** argv) {
     if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
     QString pluginPath = takePluginOption(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kvx-host"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KVX"));
+    // The application's name titles the plug-in's message boxes. No display name: the platform
+    // would add it to every window title ("Razão — KVX"), the plug-in's detail windows included.
+    QApplication::setApplicationName(QStringLiteral("KVX"));
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Programa hospedeiro KVX para o módulo Sorvane_Win."));
@@ -113,14 +142,9 @@ int main(int argc, char** argv) {
     HostWindow window(plugin);
     window.show();
 
+    // The scripted run's timers count from the start and are armed before the plug-in opens:
+    // a slow first load or a message box the plug-in shows while opening does not move them.
     int status = 0;
-    if (options.isSet(openOption)) {
-        if (!window.openPlugin()) {
-            say(QStringLiteral("o módulo não abriu a sua janela."));
-            status = 2;
-        }
-    }
-
     if (!screenshot.isEmpty()) {
         const bool quitWhenSaved = headless && quitAfter < 0;
         QTimer::singleShot(400, &window, [&window, screenshot, quitWhenSaved, &status] {
@@ -131,13 +155,23 @@ int main(int argc, char** argv) {
                 say(QStringLiteral("não foi possível gravar a imagem em %1").arg(path));
                 status = 3;
             }
-            if (quitWhenSaved) QCoreApplication::exit(status);
+            if (quitWhenSaved) endScriptedRun(status);
         });
     } else if (headless && quitAfter < 0) {
         quitAfter = 0; // nothing to see without a display
     }
     if (quitAfter >= 0)
-        QTimer::singleShot(int(quitAfter * 1000), &app, [&status] { QCoreApplication::exit(status); });
+        QTimer::singleShot(int(quitAfter * 1000), &app, [&status] { endScriptedRun(status); });
+
+    // The host's window is on screen before the plug-in's first requests block the event loop.
+    if (options.isSet(openOption)) {
+        whenShown(window, [&window, &status] {
+            if (!window.openPlugin()) {
+                say(QStringLiteral("o módulo não abriu a sua janela."));
+                if (status == 0) status = 2;
+            }
+        });
+    }
 
     const int loop = app.exec();
     window.close();

@@ -244,9 +244,21 @@ void TFormPrincipal::showInputs(const DashboardInputs& inputs) {
     Dt2->setDate(toQDate(inputs.comparison));
     Dt2Check->setChecked(inputs.comparing);
     eLojas->setItemIndex(inputs.store);
+    // While the opening connects nothing else paints: its dates are put on screen now.
+    if (busy_) Panel1->repaint();
 }
 
 void TFormPrincipal::open(Date today) {
+    // The opening connects before its first refresh, and both block the event loop: the frame
+    // and the wait label are painted before, or the host would show an empty area meanwhile.
+    beginWait(kRefreshWaitText);
+    struct EndWait {
+        TFormPrincipal& form;
+        ~EndWait() { form.endWait(); }
+    } endWait{*this};
+    // Layouts the window's parts still have pending (the scroll box's among them) first.
+    QCoreApplication::sendPostedEvents();
+    repaint();
     model_.open(*this, today);
 }
 

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QCursor>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -16,10 +17,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include "client/Velmora.DB.h"
+#include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/http/Http.h"
 #include "platform/json/Json.h"
@@ -509,6 +512,53 @@ TEST(StalledService, WaitLabelAndBusyCursorShowWhileTheRequestHangs) {
     EXPECT_FALSE(parts.lblAguarde->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     delete form;
+}
+
+// The opening as the host runs it: the window created and opened in one call, without the
+// event loop. When the connection's first request starts, the frame and the wait label are
+// already on the host's screen.
+TEST(Opening, FrameAndWaitLabelArePaintedBeforeTheFirstRequest) {
+    SilentPeer peer;
+    const std::string ini = ::testing::TempDir() + "opening-KVX.ini";
+    std::ofstream(ini) << "[General]\nURLBase=https://127.0.0.1/kvx\nStoreDefault=corvelo\n";
+    ::setenv("SORVANE_KVX_INI", ini.c_str(), 1);
+    ::setenv("SORVANE_SERVICE_PORT", std::to_string(peer.port()).c_str(), 1);
+    installRegionalSettings(RegionalSettings::brazilian());
+    QWidget host;
+    host.resize(1195, 690);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    QImage onScreen;
+    const auto started = steady_clock::now();
+    http::setProgressHook([&] {
+        if (onScreen.isNull()) onScreen = host.screen()->grabWindow(host.winId()).toImage();
+        if (steady_clock::now() - started > milliseconds(300)) peer.close(); // the service gives up
+    });
+    ui::DialogRecorder recorder; // a failed connection may be reported; it does not matter here
+    auto* form = new TFormPrincipal(&host);
+    const test::DashboardParts parts(*form);
+    try {
+        form->open(today());
+    } catch (const std::exception&) {
+    }
+    http::setProgressHook({});
+    ASSERT_FALSE(onScreen.isNull()) << "no request was made";
+    const QRect wait(parts.lblAguarde->mapTo(&host, QPoint(0, 0)), parts.lblAguarde->size());
+    int yellow = 0;
+    for (int y = wait.top(); y <= wait.bottom(); ++y)
+        for (int x = wait.left(); x <= wait.right(); ++x) {
+            const QColor c = onScreen.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() < 80) ++yellow;
+        }
+    EXPECT_GT(yellow, 20) << "the wait label was not on screen";
+    // The white figure panel was painted too.
+    const QPoint panel = parts.Panel2->mapTo(&host, QPoint(parts.Panel2->width() / 2, 40));
+    EXPECT_EQ(onScreen.pixelColor(panel), QColor(Qt::white));
+    EXPECT_FALSE(parts.lblAguarde->isVisible());
+    delete form;
+    ::unsetenv("SORVANE_KVX_INI");
+    ::unsetenv("SORVANE_SERVICE_PORT");
 }
 
 } // namespace
