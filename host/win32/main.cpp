@@ -97,6 +97,58 @@ std::wstring besideTheProgram(const wchar_t* name) {
     return (std::filesystem::path(path).parent_path() / name).wstring();
 }
 
+// The state of a scripted run (--screenshot, --quit-after), reached from its timers.
+struct ScriptedRun {
+    HWND window = nullptr;
+    std::wstring screenshot;
+    UINT_PTR screenshotTimer = 0;
+    UINT_PTR quitTimer = 0;
+    bool opening = false;       // inside the plug-in's CallProc
+    bool quitRequested = false; // the quit came while opening: the window closes once it returns
+    int status = 0;
+};
+
+ScriptedRun& scriptedRun() {
+    static ScriptedRun run;
+    return run;
+}
+
+// Ends a message box of this thread (the plug-in's, shown while opening), so that its modal
+// loop gives way.
+BOOL CALLBACK endMessageBox(HWND w, LPARAM) {
+    wchar_t cls[16] = {};
+    if (IsWindowVisible(w) && GetClassNameW(w, cls, 16) && std::wcscmp(cls, L"#32770") == 0)
+        EndDialog(w, IDOK);
+    return TRUE;
+}
+
+void quitScriptedRun(ScriptedRun& run) {
+    EnumThreadWindows(GetCurrentThreadId(), endMessageBox, 0);
+    // Closing the window inside the plug-in's CallProc would pull its parent away under it.
+    if (run.opening) {
+        run.quitRequested = true;
+    } else {
+        SendMessageW(run.window, WM_CLOSE, 0, 0);
+    }
+}
+
+void CALLBACK onScriptTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    ScriptedRun& run = scriptedRun();
+    KillTimer(nullptr, id);
+    if (id == run.screenshotTimer) {
+        const std::wstring file = std::filesystem::absolute(run.screenshot).wstring();
+        if (saveWindowImage(run.window, file)) {
+            say(L"imagem da janela gravada em " + file);
+        } else {
+            say(L"não foi possível gravar a imagem em " + file);
+            run.status = 3;
+        }
+        if (!run.quitTimer) quitScriptedRun(run);
+    } else if (id == run.quitTimer) {
+        quitScriptedRun(run);
+    }
+}
+
 } // namespace
 
 int main() {
@@ -113,42 +165,37 @@ int main() {
         return 1;
     }
 
-    int status = 0;
     KvxHostWindow window(plugin);
     ShowWindow(window.hwnd(), SW_SHOW);
-    UpdateWindow(window.hwnd());
-    if (options.open && !window.openPlugin()) {
-        say(L"o módulo não abriu a sua janela.");
-        status = 2;
+    UpdateWindow(window.hwnd()); // painted before the plug-in's first requests block the thread
+
+    // The scripted run's timers count from the start and are armed before the plug-in opens.
+    // They call back, so that they fire inside a modal loop too (a message box the plug-in shows
+    // while opening).
+    ScriptedRun& run = scriptedRun();
+    run.window = window.hwnd();
+    run.screenshot = options.screenshot;
+    if (!options.screenshot.empty()) run.screenshotTimer = SetTimer(nullptr, 0, 400, onScriptTimer);
+    if (options.quitAfter >= 0)
+        run.quitTimer = SetTimer(nullptr, 0, UINT(options.quitAfter * 1000), onScriptTimer);
+
+    if (options.open) {
+        run.opening = true;
+        const bool opened = window.openPlugin();
+        run.opening = false;
+        if (!opened) {
+            say(L"o módulo não abriu a sua janela.");
+            if (run.status == 0) run.status = 2;
+        }
+        if (run.quitRequested) SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
     }
-    // Thread timers: the system chooses their ids.
-    const UINT_PTR screenshotTimer = options.screenshot.empty() ? 0 : SetTimer(nullptr, 0, 400, nullptr);
-    const UINT_PTR quitTimer =
-        options.quitAfter >= 0 ? SetTimer(nullptr, 0, UINT(options.quitAfter * 1000), nullptr) : 0;
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam &&
-            (msg.wParam == screenshotTimer || msg.wParam == quitTimer)) {
-            KillTimer(nullptr, msg.wParam);
-            if (msg.wParam == screenshotTimer) {
-                const std::wstring file = std::filesystem::absolute(options.screenshot).wstring();
-                if (saveWindowImage(window.hwnd(), file)) {
-                    say(L"imagem da janela gravada em " + file);
-                } else {
-                    say(L"não foi possível gravar a imagem em " + file);
-                    status = 3;
-                }
-                if (!quitTimer) SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
-            } else {
-                SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
-            }
-            continue;
-        }
         if (TranslateAcceleratorW(window.hwnd(), window.accelerators(), &msg)) continue;
         if (IsDialogMessageW(window.hwnd(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    return status;
+    return run.status;
 }
