@@ -5,11 +5,9 @@
 #include <ctime>
 #include <map>
 #include <optional>
-#include <vector>
 
 #include "platform/crypto/Crypto.h"
 #include "platform/format/Text.h"
-#include "protocol/Routes.h"
 
 namespace sorvane::service {
 
@@ -128,21 +126,14 @@ DigestVerifier::Result DigestVerifier::check(std::string_view header, std::strin
     if (algorithm && asciiLower(*algorithm) != "md5") return Result::Malformed;
     if (*qop != "auth" || !isHex(*nc, 8) || !isHex(*response, 32)) return Result::Malformed;
 
-    // The uri names this request: the full target, or the route after the base path. The HTTP
-    // library hands header values over with their %XX escapes decoded, so a uri is also taken
-    // as naming the target when it equals the target decoded by the same rule; the digest is
-    // then computed over the target as sent, which is what the client hashed.
+    // The uri names this request exactly as it was sent: the full target, or the route after
+    // the base path. The header value arrives as the client wrote it, so no decoding of either
+    // side is needed (a decoded comparison would let one uri stand for several targets).
     const std::string prefix = std::string(basePath) + "/";
-    std::vector<std::string_view> forms = {target};
-    if (target.substr(0, prefix.size()) == prefix) forms.push_back(target.substr(prefix.size()));
-    std::optional<std::string> hashedUri;
-    for (std::string_view form : forms) {
-        if (*uri == form || *uri == protocol::percentDecoded(form)) {
-            hashedUri = std::string(form);
-            break;
-        }
-    }
-    if (!hashedUri) return Result::Refused;
+    const bool namesTarget =
+        *uri == target || (target.substr(0, prefix.size()) == prefix && *uri == target.substr(prefix.size()));
+    if (!namesTarget) return Result::Refused;
+    const std::string* hashedUri = uri;
     const bool userOk = constantTimeEquals(*username, user_);
     const bool realmOk = *realm == realm_;
     if (!nonce->empty() && !nonceValid(*nonce)) return userOk && realmOk ? Result::Stale : Result::Refused;

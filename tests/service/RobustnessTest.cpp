@@ -75,8 +75,12 @@ TEST_F(Robustness, BadRoutesAreAnsweredWithAFailureEnvelope) {
         {"balancete/detalhamento/bal%41justes/alvedo%2F/2019-9-1/2019-9-2%", 400},
         // A plus sign is an ordinary character of a path.
         {"balancete/detalhamento/bal+ajustes/alvedo/2019-9-1/2019-9-2", 404},
-        // A NUL cuts the header the HTTP library decodes, so that request cannot authenticate.
-        {"balancete/detalhamento/bal%00ajustes/alvedo/2019-9-1/2019-9-2", 401},
+        // Escapes a header decoder would mangle (NUL, quote, backslash, a plus sign beside an
+        // escape) reach the route check with their digest accepted as sent.
+        {"balancete/detalhamento/bal%00ajustes/alvedo/2019-9-1/2019-9-2", 404},
+        {"balancete/detalhamento/bal%22ajustes/alvedo/2019-9-1/2019-9-2", 404},
+        {"balancete/detalhamento/bal%5Cajustes/alvedo/2019-9-1/2019-9-2", 404},
+        {"balancete/detalhamento/bal+ajustes/alvedo%20/2019-9-1/2019-9-2", 404},
         {"balancete/detalhamento/balajustes/alvedo'%3B--/2019-9-1/2019-9-2", 404},
     };
     for (const auto& [route, status] : cases) {
@@ -90,7 +94,8 @@ TEST_F(Robustness, BadRoutesAreAnsweredWithAFailureEnvelope) {
 }
 
 TEST_F(Robustness, KindsAndStoresIgnoreLetterCase) {
-    const auto res = get("balancete/detalhamento/BALAJUSTES/Alvedo/2019-9-1/2019-9-18");
+    // An escaped letter is that letter; the digest is checked over the route as sent.
+    const auto res = get("balancete/detalhamento/BAL%41JUSTES/Alvedo/2019-9-1/2019-9-18");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     const auto body = json::parse(res->body);
