@@ -1,7 +1,8 @@
-// bench-deps: service test_support
+// bench-deps: service test_support platform_http
 // velmora-service under load: requests per second and median latency of the balance route and
 // of a detail route of about 10 000 rows, with 8 concurrent clients on loopback (one HTTPS
-// connection each, kept alive, every request with the product's digest header); the same
+// connection each, kept alive, every request with the product's digest header); the wall and
+// CPU time of one probe through the product's own transport on a new connection; the same
 // requests always asked again (answered from kept answers) and detail routes that are each
 // new to the service when asked (written from the database); and the first-start generation
 // of the demo database (time and size).
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/crypto/Crypto.h"
+#include "platform/http/Http.h"
 #include "protocol/Stores.h"
 #include "service/Calendar.h"
 #include "service/DemoData.h"
@@ -127,6 +129,24 @@ void BM_Detail10kRowsEachNew(benchmark::State& state) {
     runRoutes(state, routes);
 }
 
+// One probe as the product sends it: its transport, a new connection (handshake with the
+// system store and the test authority), the digest header. Wall time next to the calling
+// thread's CPU time shows whether anything waits (a delayed acknowledgement, a poll interval).
+void BM_ProductTransportProbe(benchmark::State& state) {
+    sorvane::http::Request r;
+    r.url = service().baseUrl() + "//";
+    r.caFile = service().caFile().string();
+    r.headers = {{"Authorization", header("/")}};
+    for (auto _ : state) {
+        const auto a = sorvane::http::perform(r);
+        if (!a.ok() || a.status != 200) {
+            state.SkipWithError(a.ok() ? ("status " + std::to_string(a.status)).c_str() : a.message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(a.body.data());
+    }
+}
+
 // Generating the whole demo database from an empty file (what the first start does).
 void BM_GenerateDemoDatabase(benchmark::State& state) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "sorvane-bench-demo.sqlite";
@@ -147,6 +167,7 @@ void BM_GenerateDemoDatabase(benchmark::State& state) {
 BENCHMARK(BM_BalanceRoute)->Threads(8)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Detail10kRows)->Threads(8)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Detail10kRowsEachNew)->Threads(8)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ProductTransportProbe)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GenerateDemoDatabase)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
