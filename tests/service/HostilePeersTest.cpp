@@ -163,7 +163,22 @@ TEST_F(HostilePeers, ClientsDrippingTheirHeadsHoldNoThreadAndAreDroppedAtTheRequ
 }
 
 TEST_F(HostilePeers, OversizedOrMalformedHeadsAreRefusedWithoutGrowingTheServiceMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory is held back in a quarantine (256 MB) and counts as
+    // resident; without it the service's resident memory is what it really keeps.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::optional<std::string> asanBefore = asan ? std::optional<std::string>(asan) : std::nullopt;
+    ::setenv("ASAN_OPTIONS",
+             (asanBefore.value_or("") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0").c_str(),
+             1);
+#endif
     ServiceProcess s;
+#if defined(__SANITIZE_ADDRESS__)
+    if (asanBefore)
+        ::setenv("ASAN_OPTIONS", asanBefore->c_str(), 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
+#endif
     const pid_t pid = servicePid(s);
     ASSERT_GT(pid, 0);
     auto withHeaders = [&](std::size_t count, std::size_t valueBytes) {

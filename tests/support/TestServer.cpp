@@ -115,6 +115,9 @@ struct TestServer::Impl {
         server->Patch(".*", route);
         server->Delete(".*", route);
         server->Options(".*", route);
+        // Headers and body go out in separate writes; without this the body waits for the
+        // client's delayed acknowledgement of the headers (about 40 ms per answer).
+        server->set_tcp_nodelay(true);
         // Without SO_REUSEPORT (cpp-httplib's default sets it): with it, a port the system picks
         // can also be given to another test program's server, which then answers some of our
         // requests with its own certificate.
