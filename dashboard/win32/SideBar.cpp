@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <optional>
+#include <utility>
 
 #include "dashboard/win32/Background.h"
 #include "platform/ui/Cursor.h"
@@ -15,6 +16,17 @@ enum ControlId { kDt1 = 201, kDt2, kELojas, kFirstItem = 210 };
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr UINT kDt1FocusLeft = WM_APP + 1; // posted: focus has moved on from Dt1
+constexpr UINT kDt1Enter = WM_APP + 2;     // posted: Enter pressed in Dt1
+constexpr UINT_PTR kDt1PauseTimer = 1;     // the typing pause of Dt1
+constexpr UINT_PTR kDt1KeysSubclass = 1;   // Dt1's keys seen before the picker's own handling
+
+// Enter in Dt1 (the picker itself ignores it) goes to the side bar, after the key is handled.
+LRESULT CALLBACK dt1Keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                         DWORD_PTR sideBar) {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN)
+        PostMessageW(reinterpret_cast<HWND>(sideBar), kDt1Enter, 0, 0);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
 
 SYSTEMTIME systemTime(Date d) {
     SYSTEMTIME t{};
@@ -75,7 +87,14 @@ TSideBar::TSideBar(HWND parent, SideBarActions& actions)
             makeChild(WC_BUTTONW, ui::wide(storeCaptionAt(i)).c_str(),
                       BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), kFirstItem + i);
     }
+    dt1Pause_ = std::make_unique<TPauseTimer>(hwnd(), kDt1PauseTimer);
+    dt1Entry_ = std::make_unique<DateEntryPolicy>(*dt1Pause_, [this] { actions_.Dt1Change(); });
+    SetWindowSubclass(dt1_, dt1Keys, kDt1KeysSubclass, reinterpret_cast<DWORD_PTR>(hwnd()));
     layout();
+}
+
+TSideBar::~TSideBar() {
+    if (dt1_ && IsWindow(dt1_)) RemoveWindowSubclass(dt1_, dt1Keys, kDt1KeysSubclass);
 }
 
 HWND TSideBar::eLojasItem(int index) const {
@@ -142,12 +161,22 @@ void TSideBar::onNotify(const NMHDR& header) {
         switch (header.code) {
         case DTN_DROPDOWN:
             dt1DroppedDown_ = true;
+            dt1PickedInCalendar_ = false;
             break;
         case DTN_CLOSEUP:
+            // Moving through the open calendar changes the date as well; its pick counts, once.
             dt1DroppedDown_ = false;
+            if (std::exchange(dt1PickedInCalendar_, false)) dt1Entry_->picked();
             break;
         case DTN_DATETIMECHANGE:
-            actions_.Dt1Change();
+            // The picker always holds a whole date: a keyboard edit waits for the typing pause.
+            if (dt1DroppedDown_)
+                dt1PickedInCalendar_ = true;
+            else
+                dt1Entry_->typed(true);
+            break;
+        case NM_SETFOCUS:
+            if (!dt1DroppedDown_) dt1Entry_->entered();
             break;
         case NM_KILLFOCUS:
             // Only focus moving on to another control of this window counts as leaving; the
@@ -198,9 +227,18 @@ LRESULT TSideBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const HWND focus = GetFocus();
         const HWND form = GetParent(hwnd());
         if (focus && focus != dt1_ && !IsChild(dt1_, focus) && (focus == form || IsChild(form, focus)))
-            actions_.Dt1Exit();
+            dt1Entry_->left();
         return 0;
     }
+    case kDt1Enter:
+        dt1Entry_->enterPressed();
+        return 0;
+    case WM_TIMER:
+        if (dt1Pause_->fired(wParam)) {
+            dt1Entry_->pauseElapsed();
+            return 0;
+        }
+        break;
     }
     return defaultHandling(message, wParam, lParam);
 }

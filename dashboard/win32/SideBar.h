@@ -1,11 +1,16 @@
 #pragma once
 // The dashboard's side bar (Panel1) on its background picture (Image1): "Data do Cálculo" and
 // the calculation date Dt1, "Comparativo" and the comparison date Dt2, whose check box
-// (DTS_SHOWNONE) is the comparison mode, and the store radio group eLojas on white.
+// (DTS_SHOWNONE) is the comparison mode, and the store radio group eLojas on white. Edits of
+// Dt1 refresh as DateEntryPolicy decides: a typed date once typing pauses, a calendar pick at
+// once, leaving the field for another control.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "dashboard/model/DashboardScreen.h"
+#include "dashboard/model/DateEntryPolicy.h"
+#include "dashboard/win32/PauseTimer.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Win32Window.h"
 #include "shell/StoreTable.h"
@@ -15,8 +20,9 @@ namespace sorvane {
 class SideBarActions {
 public:
     virtual ~SideBarActions() = default;
+    // The calculation date's edit is to be fetched: picked from the calendar, typed and
+    // paused, Enter, or focus moving on to another control (see DateEntryPolicy).
     virtual void Dt1Change() = 0;
-    virtual void Dt1Exit() = 0;
     virtual void Dt2Change() = 0;
     virtual void eLojasClick() = 0;
 };
@@ -26,6 +32,7 @@ public:
     static constexpr int kWidth = 150; // design pixels
 
     TSideBar(HWND parent, SideBarActions& actions);
+    ~TSideBar() override;
 
     HWND Dt1() const { return dt1_; }
     HWND Dt2() const { return dt2_; }
@@ -57,6 +64,9 @@ private:
     ui::Brush white_;
     bool settingInputs_ = false; // changes made by the program are not the user's
     bool dt1DroppedDown_ = false;
+    bool dt1PickedInCalendar_ = false; // Dt1's date changed while its calendar was open
+    std::unique_ptr<TPauseTimer> dt1Pause_;
+    std::unique_ptr<DateEntryPolicy> dt1Entry_;
     Date dt2Date_{}; // Dt2's date, also while its box is cleared
 };
 

@@ -124,10 +124,6 @@ void TFormPrincipal::Dt1Change() {
     dataUpdate();
 }
 
-void TFormPrincipal::Dt1Exit() {
-    dataUpdate();
-}
-
 void TFormPrincipal::Dt2Change() {
     dataUpdate();
 }

@@ -62,7 +62,6 @@ private:
     void SpeedButton1Click() override;
     void SpeedButton2Click() override;
     void Dt1Change() override;
-    void Dt1Exit() override;
     void Dt2Change() override;
     void eLojasClick() override;
     void figureClicked(int row) override;

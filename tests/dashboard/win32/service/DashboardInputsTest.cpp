@@ -1,13 +1,15 @@
-// The side bar driven as a user drives it, counting the requests velmora-service logs: a new
-// calculation date (a key press in Dt1), another store, the comparison box of Dt2 ticked and
-// cleared by a click, focus leaving Dt1. Each change sends one request set and draws the
-// service's figures for the new inputs; a store change and focus moves that do not leave Dt1
-// for another control send none. The dates are used by no other test of the shared service,
-// so every log line for them comes from this window.
+// The side bar driven as a user drives it, counting the requests velmora-service logs (this
+// program runs alone, so every logged request comes from its window): a new calculation date
+// by a key press or typed digit by digit, Enter, focus entering and leaving Dt1, another
+// store, the comparison box of Dt2 ticked and cleared by a click. Each change sends one
+// request set and draws the service's figures for the new inputs; a typed date is fetched
+// once, when typing pauses, on Enter or on leaving the field, a day picked in the calendar at
+// once; a store change and focus moves that do not leave Dt1 for another control send none.
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "dashboard/model/DateEntryPolicy.h"
 #include "tests/dashboard/win32/service/ServiceDashboard.h"
 
 namespace sorvane::test {
@@ -29,44 +31,27 @@ std::string routeOf(Date d) {
            std::to_string(unsigned(d.month())) + "-" + std::to_string(unsigned(d.day()));
 }
 
-// The service's log lines (one per request) naming one of this test's dates.
-class RequestLog {
-public:
-    RequestLog() : file_(loopbackServer("SERVICE_LOG")) {}
-
-    std::vector<std::string> linesFor(const std::vector<Date>& days) const {
-        std::vector<std::string> out;
-        std::ifstream in(file_);
-        for (std::string line; std::getline(in, line);)
-            for (Date d : days)
-                if (line.find(" " + routeOf(d) + " ") != std::string::npos) out.push_back(line);
-        return out;
+// The routes of the requests velmora-service logged ("GET ROUTE STATUS TIME" lines).
+std::vector<std::string> loggedRoutes() {
+    std::vector<std::string> routes;
+    std::ifstream in(loopbackServer("SERVICE_LOG"));
+    for (std::string line; std::getline(in, line);) {
+        const auto from = line.find(' ');
+        const auto to = line.find(' ', from + 1);
+        if (from != std::string::npos && to != std::string::npos)
+            routes.push_back(line.substr(from + 1, to - from - 1));
     }
-    // The lines once none has come for a while (the service logs after answering).
-    std::vector<std::string> settled(const std::vector<Date>& days) const {
-        auto lines = linesFor(days);
-        for (auto quietSince = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - quietSince < 400ms;) {
-            std::this_thread::sleep_for(50ms);
-            pumpMessages();
-            auto now = linesFor(days);
-            if (now.size() != lines.size()) {
-                lines = std::move(now);
-                quietSince = std::chrono::steady_clock::now();
-            }
-        }
-        return lines;
-    }
-
-private:
-    std::string file_;
-};
+    return routes;
+}
 
 class SideBarRequests : public ServiceDashboard {
 protected:
-    const std::vector<Date> kOurDays{kBefore, kSteps[0], kSteps[1], kSteps[2], kCompared};
+    void SetUp() override {
+        ServiceDashboard::SetUp();
+        dt1 = form->Panel1().Dt1();
+    }
 
-    // What the panel must show, from the service's records read before any counting starts.
+    // What the panel must show, from the service's records (read outside the counted spans).
     static PanelFigures simple(Date day, int store) {
         return computePanelFigures(serviceRecord(day, store), {}, false, RegionalSettings::brazilian());
     }
@@ -74,16 +59,50 @@ protected:
         return computePanelFigures(serviceRecord(day, store), serviceRecord(other, store), true,
                                    RegionalSettings::brazilian());
     }
-    // The new requests since `before`, each as its route.
-    std::vector<std::string> newRoutes(std::size_t before) const {
-        const auto lines = log.settled(kOurDays);
-        std::vector<std::string> routes;
-        for (std::size_t i = before; i < lines.size(); ++i)
-            routes.push_back(lines[i].substr(lines[i].find(' ') + 1, lines[i].find(' ', 4) - 4));
+
+    // Starts a counted span: everything logged so far is old.
+    void mark() { seen = settledRoutes().size(); }
+    // The requests since mark(), once none has come for longer than the typing pause (the
+    // window's timers run meanwhile; the service logs after answering).
+    std::vector<std::string> sent() {
+        const auto all = settledRoutes();
+        return {all.begin() + std::ptrdiff_t(std::min(seen, all.size())), all.end()};
+    }
+    std::vector<std::string> settledRoutes() {
+        auto routes = loggedRoutes();
+        for (auto quietSince = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - quietSince < DateEntryPolicy::kTypingPause + 500ms;) {
+            std::this_thread::sleep_for(50ms);
+            pumpMessages();
+            if (auto now = loggedRoutes(); now.size() != routes.size()) {
+                routes = std::move(now);
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
         return routes;
     }
-    std::size_t count() const { return log.settled(kOurDays).size(); }
 
+    // A click on the first field of Dt1 (which gives it focus), as before typing into it.
+    void clickIntoDt1() {
+        RECT box;
+        GetClientRect(dt1, &box);
+        const LPARAM at = MAKELPARAM(ui::scaled(8), box.bottom / 2);
+        SendMessageW(dt1, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(dt1, WM_LBUTTONUP, 0, at);
+        pumpMessages();
+        ASSERT_EQ(GetFocus(), dt1);
+    }
+    void key(WPARAM virtualKey) {
+        SendMessageW(dt1, WM_KEYDOWN, virtualKey, 0);
+        SendMessageW(dt1, WM_KEYUP, virtualKey, 0);
+        pumpMessages();
+    }
+    void type(std::wstring_view digits) {
+        for (wchar_t c : digits) {
+            SendMessageW(dt1, WM_CHAR, c, 0);
+            pumpMessages();
+        }
+    }
     // A click on Dt2's check box. Wine's picker keeps the box as a check-box child window,
     // which a click reaches; Windows draws it at the left of the control.
     void clickDt2CheckBox() {
@@ -105,8 +124,11 @@ protected:
         pumpMessages();
         ASSERT_EQ(GetFocus(), control);
     }
+    Date shownDate() const { return form->Panel1().inputs().calculation; }
+    Date fetchedDate() const { return form->model().inputs().calculation; }
 
-    RequestLog log;
+    HWND dt1 = nullptr;
+    std::size_t seen = 0;
 };
 
 TEST_F(SideBarRequests, EachChangeSendsOneRequestSetAndDrawsTheServicesFiguresForIt) {
@@ -114,78 +136,145 @@ TEST_F(SideBarRequests, EachChangeSendsOneRequestSetAndDrawsTheServicesFiguresFo
     for (Date d : kSteps)
         steps.push_back(simple(d, kNardeli));
     ASSERT_FALSE(form->Panel4().stampIsFailure()) << form->Panel4().stamp();
-    const HWND dt1 = form->Panel1().Dt1();
 
-    // Dt1 on the 4th (set by the program: nothing is sent); a click on its day, one key press:
-    // the 5th.
+    // Dt1 on the 4th (set by the program: nothing is sent); a click on its first field, one
+    // key press: one step up, fetched once.
     putCalculationDate(kBefore);
-    std::size_t before = count();
-    RECT box;
-    GetClientRect(dt1, &box);
-    const LPARAM onTheDay = MAKELPARAM(ui::scaled(8), box.bottom / 2);
-    SendMessageW(dt1, WM_LBUTTONDOWN, MK_LBUTTON, onTheDay);
-    SendMessageW(dt1, WM_LBUTTONUP, 0, onTheDay);
-    pumpMessages();
-    ASSERT_EQ(GetFocus(), dt1);
-    SendMessageW(dt1, WM_KEYDOWN, VK_UP, 0); // the next day
-    SendMessageW(dt1, WM_KEYUP, VK_UP, 0);
-    pumpMessages();
-    const Date kDay = form->Panel1().inputs().calculation;
+    mark();
+    clickIntoDt1();
+    key(VK_UP);
+    const Date kDay = shownDate();
     const auto step = std::find(std::begin(kSteps), std::end(kSteps), kDay);
     ASSERT_NE(step, std::end(kSteps)) << "one step up from the 4th of August 2019";
-    EXPECT_EQ(newRoutes(before), std::vector<std::string>{routeOf(kDay)});
+    EXPECT_EQ(sent(), std::vector<std::string>{routeOf(kDay)});
     expectPanel(steps[std::size_t(step - std::begin(kSteps))]);
     const PanelFigures dayVelocasa = simple(kDay, kVelocasa);
     const PanelFigures compare = compared(kDay, kCompared, kVelocasa);
 
     // A press on the figure panel takes no focus: Dt1 is not left, nothing is sent.
-    before = count();
+    mark();
     const RECT figure = form->SC().figureRect(panelRowOfLabel("Label11"));
     const LPARAM inside = MAKELPARAM((figure.left + figure.right) / 2, (figure.top + figure.bottom) / 2);
     SendMessageW(form->SC().hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, inside);
     SendMessageW(form->SC().hwnd(), WM_LBUTTONUP, 0, inside);
     pumpMessages();
     EXPECT_EQ(GetFocus(), dt1);
-    EXPECT_TRUE(newRoutes(before).empty());
+    EXPECT_TRUE(sent().empty());
 
-    // Leaving Dt1 for another control refreshes once (changed or not).
-    before = count();
+    // Leaving Dt1 right after its own edit was fetched sends nothing more.
+    mark();
     focus(form->Panel1().eLojasItem(kVelocasa));
-    EXPECT_EQ(newRoutes(before), std::vector<std::string>{routeOf(kDay)});
+    EXPECT_TRUE(sent().empty());
 
     // Another store: no request, the figures of that store's record.
-    before = count();
+    mark();
     SendMessageW(form->Panel1().eLojasItem(kVelocasa), BM_CLICK, 0, 0);
     pumpMessages();
     ASSERT_EQ(form->model().inputs().store, kVelocasa);
-    EXPECT_TRUE(newRoutes(before).empty());
+    EXPECT_TRUE(sent().empty());
     expectPanel(dayVelocasa);
 
     // Focus moving among controls other than Dt1 sends nothing.
-    before = count();
+    mark();
     focus(form->Panel1().eLojasItem(2));
     focus(form->Panel4().SpeedButton2());
     focus(form->Panel1().eLojasItem(kVelocasa));
-    EXPECT_TRUE(newRoutes(before).empty());
+    EXPECT_TRUE(sent().empty());
+
+    // Into Dt1 and out again without an edit: the refresh that leaving it always makes.
+    mark();
+    focus(dt1);
+    focus(form->Panel1().eLojasItem(kVelocasa));
+    EXPECT_EQ(sent(), std::vector<std::string>{routeOf(kDay)});
 
     // The comparison box ticked on the 6th: one refresh, the calculation date first.
     SYSTEMTIME t = systemTimeOf(kCompared);
     DateTime_SetSystemtime(form->Panel1().Dt2(), GDT_VALID, &t);
     DateTime_SetSystemtime(form->Panel1().Dt2(), GDT_NONE, &t); // the box cleared again, by the program
     ASSERT_FALSE(form->Panel1().inputs().comparing);
-    before = count();
+    mark();
     clickDt2CheckBox();
     ASSERT_TRUE(form->Panel1().inputs().comparing);
-    EXPECT_EQ(newRoutes(before), (std::vector<std::string>{routeOf(kDay), routeOf(kCompared)}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{routeOf(kDay), routeOf(kCompared)}));
     EXPECT_TRUE(form->model().inputs().comparing);
     expectPanel(compare);
 
     // Cleared again: one request, simple mode.
-    before = count();
+    mark();
     clickDt2CheckBox();
     ASSERT_FALSE(form->Panel1().inputs().comparing);
-    EXPECT_EQ(newRoutes(before), std::vector<std::string>{routeOf(kDay)});
+    EXPECT_EQ(sent(), std::vector<std::string>{routeOf(kDay)});
     expectPanel(dayVelocasa);
+}
+
+TEST_F(SideBarRequests, ATypedDateIsFetchedOnceWhenTypingPausesOnEnterOrOnLeaving) {
+    const struct {
+        const char* what;
+        std::wstring digits;
+        std::function<void()> then; // after the digits, before the pause
+    } cases[] = {
+        {"a whole date typed, then the pause", L"03092019", [] {}},
+        {"one field typed, then Enter", L"07", [this] { key(VK_RETURN); }},
+        {"one field typed, then leaving the field", L"03",
+         [this] { focus(form->Panel1().eLojasItem(kNardeli)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putCalculationDate(kBefore);
+        clickIntoDt1();
+        mark();
+        const Date before = fetchedDate();
+        type(c.digits);
+        ASSERT_NE(shownDate(), kBefore) << "the picker took the digits";
+        // No request per keystroke: what was typed is not fetched before the pause.
+        if (c.digits.size() > 2) {
+            EXPECT_EQ(fetchedDate(), before);
+        }
+        c.then();
+        const std::vector<std::string> requests = sent();
+        EXPECT_EQ(requests, std::vector<std::string>{routeOf(shownDate())});
+        EXPECT_EQ(fetchedDate(), shownDate());
+        focus(form->Panel1().eLojasItem(kNardeli)); // out of the field for the next case
+        sent();
+    }
+    // Enter and leaving fetch at once, without the pause.
+    putCalculationDate(kBefore);
+    clickIntoDt1();
+    type(L"06");
+    key(VK_RETURN);
+    EXPECT_EQ(fetchedDate(), shownDate());
+}
+
+TEST_F(SideBarRequests, ADayPickedInTheCalendarIsFetchedAtOnceAndOnce) {
+    putCalculationDate(kBefore);
+    mark();
+    RECT box;
+    GetClientRect(dt1, &box);
+    const LPARAM arrow = MAKELPARAM(box.right - ui::scaled(6), box.bottom / 2);
+    SendMessageW(dt1, WM_LBUTTONDOWN, MK_LBUTTON, arrow); // opens the calendar
+    pumpMessages();
+    const HWND calendar = DateTime_GetMonthCal(dt1);
+    ASSERT_NE(calendar, nullptr);
+    // The first day cell from the top of the calendar, clicked.
+    RECT area;
+    GetClientRect(calendar, &area);
+    MCHITTESTINFO hit{};
+    hit.cbSize = sizeof hit;
+    for (int y = 0; y < area.bottom; y += 3) {
+        hit.pt = {area.right / 2, y};
+        MonthCal_HitTest(calendar, &hit);
+        if (hit.uHit == MCHT_CALENDARDATE) break;
+    }
+    ASSERT_EQ(hit.uHit, UINT(MCHT_CALENDARDATE));
+    const Date day{std::chrono::year(hit.st.wYear), std::chrono::month(hit.st.wMonth),
+                   std::chrono::day(hit.st.wDay)};
+    ASSERT_NE(day, kBefore);
+    SendMessageW(calendar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.pt.x, hit.pt.y));
+    SendMessageW(calendar, WM_LBUTTONUP, 0, MAKELPARAM(hit.pt.x, hit.pt.y));
+    pumpMessages();
+    EXPECT_EQ(shownDate(), day);
+    EXPECT_EQ(fetchedDate(), day) << "fetched at once, without the typing pause";
+    EXPECT_EQ(sent(), std::vector<std::string>{routeOf(day)});
 }
 
 } // namespace
