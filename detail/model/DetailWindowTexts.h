@@ -34,6 +34,11 @@ const ColumnMenuTexts* columnMenuTexts(DetailMenu menu);
 
 inline constexpr std::string_view kClearFilter = "Limpar Filtro";
 
+// The ground of the striped rows in the usual themes (the colour of inactive window borders).
+struct StripeGround {
+    static constexpr unsigned char r = 244, g = 247, b = 252;
+};
+
 // The AutoFilter panel Panel1 (design pixels, relative to the window and to the panel).
 struct FilterPanelDesign {
     static constexpr std::string_view heading = "Personalizar AutoFiltro"; // Label1

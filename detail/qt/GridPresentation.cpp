@@ -6,6 +6,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "detail/model/DetailWindowTexts.h"
+
 namespace sorvane {
 
 void fitGridColumns(QTableView& view, const TMemTable* table) {
@@ -46,7 +48,7 @@ void fitGridColumns(QTableView& view, const TMemTable* table) {
 
 QColor stripeColor() {
     // The usual colour of inactive window borders.
-    return QColor(244, 247, 252);
+    return QColor(StripeGround::r, StripeGround::g, StripeGround::b);
 }
 
 void StripeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "detail/model/DetailWindowTexts.h"
 #include "detail/model/GridFit.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/WideText.h"
@@ -43,7 +44,11 @@ TDetailGrid::~TDetailGrid() {
 }
 
 COLORREF TDetailGrid::stripeColour() {
-    return GetSysColor(COLOR_INACTIVEBORDER);
+    // A scheme whose inactive borders are the window's own colour (Wine's default) would show
+    // no stripes: the usual themes' light ground stands in then.
+    const COLORREF system = GetSysColor(COLOR_INACTIVEBORDER);
+    if (system != GetSysColor(COLOR_WINDOW)) return system;
+    return RGB(StripeGround::r, StripeGround::g, StripeGround::b);
 }
 
 void TDetailGrid::setTable(TMemTable* table) {
@@ -133,10 +138,13 @@ void TDetailGrid::fitColumns() {
     const int padding = ui::scaled(kCellPadding) + (grid.columnLines ? 1 : 0);
     const std::vector<int> values = widestValueWidths(
         *table_, [&](std::string_view text) { return textWidth(screen.dc(), ui::wide(text)) + padding; });
+    // A title's width is its text and one letter "A"; the header keeps margins around a title wider
+    // than that letter, so what they take beyond it is added and no title is cut.
+    const int titleAllowance = std::max(0, 6 * GetSystemMetrics(SM_CXEDGE) - textWidth(screen.dc(), L"A"));
     for (int c = 0; c < columns_; ++c) {
         const TFieldDef& def = table_->fieldDef(c);
-        grid.columns.push_back({textWidth(screen.dc(), ui::wide(def.displayTitle()) + L"A"), fitWeight(&def),
-                                values[std::size_t(c)]});
+        grid.columns.push_back({textWidth(screen.dc(), ui::wide(def.displayTitle()) + L"A") + titleAllowance,
+                                fitWeight(&def), values[std::size_t(c)]});
     }
     const std::vector<int> widths = fitGridColumnWidths(grid);
     for (int c = 0; c < columns_; ++c)

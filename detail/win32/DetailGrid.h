@@ -50,7 +50,8 @@ public:
     // there is no current row).
     RECT cellRect(int column) const;
 
-    // The ground of the striped rows: the system colour of inactive window borders.
+    // The ground of the striped rows: the system colour of inactive window borders, unless it is
+    // the window's own colour.
     static COLORREF stripeColour();
 
 private:

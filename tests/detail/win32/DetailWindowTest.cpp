@@ -324,5 +324,37 @@ TEST_F(DetailWindowTest, TheMenuKeyAndARightClickOpenTheColumnMenu) {
     EXPECT_EQ(byClick.back(), ">Filtro de Fornecedor");
 }
 
+TEST_F(DetailWindowTest, EvenVisibleRowsAreStripedAlsoAfterAFilter) {
+    loadPayables();
+    ShowWindow(form->hwnd(), SW_SHOWNOACTIVATE);
+    form->FitGridColumns();
+    ListView_SetItemState(list(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED); // no row selected
+    // The ground of a row, read from the screen at the right end of its last column.
+    const auto ground = [&](int row) {
+        RedrawWindow(list(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        RECT cell{};
+        ListView_GetSubItemRect(list(), row, columnOf("CC2"), LVIR_BOUNDS, &cell);
+        const HDC dc = GetDC(list());
+        const COLORREF colour = GetPixel(dc, cell.right - 4, (cell.top + cell.bottom) / 2);
+        ReleaseDC(list(), dc);
+        return colour;
+    };
+    const COLORREF plain = GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(TDetailGrid::stripeColour(), plain);
+    EXPECT_EQ(ground(0), plain);
+    EXPECT_EQ(ground(1), TDetailGrid::stripeColour());
+    EXPECT_EQ(ground(2), plain);
+    EXPECT_EQ(ground(3), TDetailGrid::stripeColour());
+    // Row 2 hidden by a filter: the stripes follow the rows now visible.
+    pickFilter("Valor", 1); // É Diferente de
+    type(form->Panel1().Edit1(), L"250");
+    ok();
+    ASSERT_EQ(rows(), 4);
+    EXPECT_EQ(cell(1, "Valor"), "120,00");
+    ListView_SetItemState(list(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(ground(0), plain);
+    EXPECT_EQ(ground(1), TDetailGrid::stripeColour());
+}
+
 } // namespace
 } // namespace sorvane

@@ -21,6 +21,7 @@
 #include "dashboard/model/PanelTable.h"
 #include "dashboard/win32/UPrincipal.h"
 #include "detail/model/DetailTables.h"
+#include "host/win32/Screenshot.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/WideText.h"
 #include "protocol/Routes.h"
@@ -71,6 +72,14 @@ std::vector<double> totalsOf(const std::string& line) {
 int dayNumber(const std::string& text) {
     return std::atoi(text.substr(6, 4).c_str()) * 10000 + std::atoi(text.substr(3, 2).c_str()) * 100 +
            std::atoi(text.substr(0, 2).c_str());
+}
+
+// With SORVANE_GRAB_DIR set, the window's picture is saved there for a look.
+void grab(HWND window, const char* name) {
+    if (const char* dir = std::getenv("SORVANE_GRAB_DIR")) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(saveWindowImage(window, ui::wide(std::string(dir) + "/" + name + ".png")));
+    }
 }
 
 std::string servicePort() {
@@ -296,6 +305,7 @@ TEST_F(DrillDownService, SortingAndNumberTextAndDateFiltersThroughThePanel) {
     clickFigure(
         "Label85",
         {[&] {
+             grab(detail().hwnd(), "detail-win32");
              totalBefore = detail().totalLine();
              EXPECT_EQ(clickTitle("Valor"), "Filtro de Valor");
              choose(Action::SortDescending);
@@ -321,6 +331,7 @@ TEST_F(DrillDownService, SortingAndNumberTextAndDateFiltersThroughThePanel) {
              ASSERT_TRUE(detail().Panel1().shown());
              EXPECT_EQ(GetFocus(), detail().Panel1().Edit1());
              type(detail().Panel1().Edit1(), std::to_string(threshold));
+             grab(detail().hwnd(), "detail-win32-filter-panel");
              pressEnter(detail().Panel1().Edit1());
          },
          [&] {
@@ -330,6 +341,7 @@ TEST_F(DrillDownService, SortingAndNumberTextAndDateFiltersThroughThePanel) {
                  EXPECT_GT(brazilianNumber(v), threshold);
              EXPECT_EQ(detail().filterLine(),
                        "FILTRO: (VALOR é MAIOR QUE " + std::to_string(threshold) + ")");
+             grab(detail().hwnd(), "detail-win32-filtered");
              choose(Action::ClearFilter);
          },
          [&] {
