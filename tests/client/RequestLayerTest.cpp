@@ -208,6 +208,21 @@ TEST(Envelope, HugeAnswerIsReadWhole) {
     EXPECT_FALSE(db.ParseResponse(body));
 }
 
+// The answer's text is held once: the buffer the transport filled (with room for the parser's
+// padding) becomes the last message and is parsed where it is, not copied.
+TEST(Envelope, TheReceivedBufferIsTheLastMessageWithoutACopy) {
+    const std::string text = R"({"success":true,"status":200,"count":1,"data":{"lista":[{"id":1}]}})";
+    std::string received;
+    received.reserve(text.size() + json::parsePadding());
+    received = text;
+    const char* const bytes = received.data();
+    TDB db("https://localhost", "", "", "Velmora");
+    const auto v = db.ParseResponse(std::move(received));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(db.LastMessage().data(), bytes);
+    EXPECT_EQ(db.LastMessage(), text);
+}
+
 TEST(RequestLayer, GetToleratesStatusesDeleteFailsOn404) {
     TestServer server;
     const std::string answer = R"({"success":false,"status":404,"message":"não encontrado"})";
