@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "service/Balance.h"
 #include "service/Database.h"
 
 namespace sorvane::service {
@@ -17,7 +18,7 @@ DataStamp storedDataStamp(Connection& db) {
 std::string TimedBody::at(std::string_view time) const {
     std::string out = body;
     for (std::size_t p : timeAt)
-        out.replace(p, time.size(), time);
+        if (p != kStoredTime) out.replace(p, time.size(), time); // a stored time stays
     return out;
 }
 

@@ -55,6 +55,12 @@ BalanceRecord computeBalance(Connection& db, int store, Day day) {
     BalanceRecord r;
     r.store = store;
     r.day = day;
+    if (day < todayLocal()) {
+        auto& st = db.prepared("SELECT hora FROM calculos WHERE data=?1");
+        st.bind(1, std::int64_t(day));
+        if (st.step()) r.calculatedAt = int(st.integer(0));
+        st.reset();
+    }
     const Period period{firstDayOf(yearMonthOf(day)), day};
     Query q(db, store, period);
     auto& c = r.cents;
@@ -334,8 +340,8 @@ std::size_t writeBalance(const BalanceRecord& record, int timeOfDay, json::Write
     out.key("cd").value(kStores[std::size_t(record.store)].code);
     out.key("data").value(formatDate(record.day));
     out.key("hora");
-    const std::size_t timeAt = out.str().size() + 1; // after the opening quote
-    out.value(formatTime(timeOfDay));
+    const std::size_t timeAt = record.calculatedAt ? kStoredTime : out.str().size() + 1; // after the quote
+    out.value(formatTime(record.calculatedAt.value_or(timeOfDay)));
     const auto members = protocol::balanceMembers();
     for (std::size_t i = 4; i < members.size(); ++i) {
         const std::string name(members[i].name);

@@ -45,6 +45,51 @@ const std::vector<std::string>& positionAccounts() {
     return names;
 }
 
+namespace {
+
+std::string infoValue(Connection& db, const char* key) {
+    auto& st = db.prepared("SELECT valor FROM info WHERE chave=?1");
+    st.bind(1, std::string(key));
+    std::string value = st.step() ? std::string(st.text(0)) : std::string();
+    st.reset();
+    return value;
+}
+
+void setInfoValue(Connection& db, const char* key, const std::string& value) {
+    db.prepared("INSERT OR REPLACE INTO info VALUES(?1,?2)").bind(1, std::string(key)).bind(2, value).run();
+}
+
+// Brings the rows of a database made by an earlier revision of the generator to what the
+// generator makes now, so that it keeps its months and agrees with a new one.
+void upgradeDemoData(Connection& db) {
+    const std::string stored = infoValue(db, "revisao");
+    const int revision = stored.empty() ? 1 : std::stoi(stored);
+    if (revision < 2) {
+        // Sales of products flagged 40 000 are 40 000 sales (the generator's draws are unchanged).
+        db.prepared("UPDATE itens SET categoria='40' WHERE tipo=?1 AND categoria<>'40' AND codigo IN "
+                    "(SELECT codigo FROM produtos WHERE produto40='SIM')")
+            .bind(1, std::int64_t(kVenda))
+            .run();
+    }
+    if (revision != demo::kDataRevision) setInfoValue(db, "revisao", std::to_string(demo::kDataRevision));
+}
+
+// Every day of every stored month gets its calculation time (days stored before keep theirs).
+void storeCalculationTimes(Connection& db, const std::set<int>& months) {
+    auto& st = db.prepared("INSERT OR IGNORE INTO calculos VALUES(?1,?2)");
+    for (int index : months) {
+        const YearMonth ym = YearMonth::fromIndex(index);
+        const Day first = firstDayOf(ym);
+        for (Day d = first; d < first + daysInMonth(ym); ++d) {
+            st.bind(1, std::int64_t(d)).bind(2, std::int64_t(demo::calculationTime(d)));
+            st.step();
+            st.reset();
+        }
+    }
+}
+
+} // namespace
+
 int ensureDemoData(const std::filesystem::path& file, Day today,
                    const std::function<void(const std::string&)>& progress) {
     Connection db(file, Connection::Mode::ReadWrite);
@@ -64,6 +109,7 @@ int ensureDemoData(const std::filesystem::path& file, Day today,
             db.prepared("INSERT INTO info VALUES('versao',?1)")
                 .bind(1, std::to_string(demo::kSchemaVersion))
                 .run();
+            setInfoValue(db, "revisao", std::to_string(demo::kDataRevision));
         } else if (version != std::to_string(demo::kSchemaVersion)) {
             throw DatabaseError("banco de dados de versão " + version + "; esta versão do serviço usa a " +
                                 std::to_string(demo::kSchemaVersion));
@@ -75,16 +121,19 @@ int ensureDemoData(const std::filesystem::path& file, Day today,
                 have.insert(int(st.integer(0)));
             st.reset();
         }
+        upgradeDemoData(db);
         int generated = 0;
         for (const YearMonth& ym : demoMonths(today)) {
             if (have.count(ym.index())) continue;
             for (int s = 0; s < kStoreCount; ++s)
                 demo::generateMonth(db, s, ym);
             db.prepared("INSERT INTO meses VALUES(?1)").bind(1, std::int64_t(ym.index())).run();
+            have.insert(ym.index());
             ++generated;
             if (progress && generated % 12 == 0)
                 progress("dados de demonstração: " + std::to_string(generated) + " meses gerados");
         }
+        storeCalculationTimes(db, have);
         db.exec("COMMIT");
         if (generated > 0) db.exec("PRAGMA optimize");
         return generated;

@@ -125,7 +125,13 @@ private:
                     it.preco = p.preco * r.between(95, 105) / 100;
                     it.total = it.preco * it.quantidade;
                     it.custo = p.custo;
-                    it.categoria = (p.produto40 == "SIM" && r.chance(0.5)) ? "40" : r.pick(cats);
+                    // A product flagged 40 000 is always sold as such, so the flag the billing
+                    // detail shows means what "Total 40 000" counts. The draws of earlier demo
+                    // databases are still made, so that a database upgraded in place (see
+                    // upgradeDemoData) holds the same rows as a new one.
+                    const bool flagged40 = p.produto40 == "SIM";
+                    it.categoria = (flagged40 && r.chance(0.5)) ? "40" : r.pick(cats);
+                    if (flagged40) it.categoria = "40";
                     it.tipoPg = r.chance(0.6) ? "V" : "P";
                     it.usuario = user(r);
                     insert(it);
@@ -542,6 +548,12 @@ private:
 };
 
 } // namespace
+
+int calculationTime(Day day) {
+    // The evening run that closes the day's figures: between 18:00:00 and 23:59:59.
+    Random r(seedOf(std::uint64_t(day), 0xCA1C, 0));
+    return int(18 * 3600 + r.between(0, 6 * 3600 - 1));
+}
 
 void generateMonth(Connection& db, int store, YearMonth ym) {
     MonthGenerator(db, store, ym).run();

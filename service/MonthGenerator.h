@@ -11,4 +11,8 @@ namespace sorvane::service::demo {
 
 void generateMonth(Connection& db, int store, YearMonth ym);
 
+// The time of day (seconds) at which the demo's figures of `day` were calculated; the same for
+// every store and on every machine.
+int calculationTime(Day day);
+
 } // namespace sorvane::service::demo
