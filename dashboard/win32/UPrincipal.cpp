@@ -1,8 +1,10 @@
 #include "dashboard/win32/UPrincipal.h"
 
 #include "dashboard/model/PanelTable.h"
+#include "dashboard/model/PrintFigures.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageBoxes.h"
+#include "report/win32/PreviewWindow.h"
 #include "shell/HostCalls.h"
 #include "shell/PluginState.h"
 
@@ -113,7 +115,12 @@ void TFormPrincipal::btnClick() {
 }
 
 void TFormPrincipal::SpeedButton1Click() {
-    topBar_->setNotice(kPrintNotAvailable);
+    // The report copies what the panel shows now.
+    guarded([this] {
+        report::openPrintPreview(
+            printInput(figurePanel_->figures(), model_.rvBalancete().current().cd, sideBar_->inputs()),
+            hwnd());
+    });
 }
 
 void TFormPrincipal::SpeedButton2Click() {

@@ -18,9 +18,6 @@
 
 namespace sorvane {
 
-inline constexpr std::string_view kPrintNotAvailable =
-    "A impressão ainda não está disponível nesta versão para Windows.";
-
 class TFormPrincipal : public ui::Win32Window,
                        public DashboardScreen,
                        private TopBarActions,

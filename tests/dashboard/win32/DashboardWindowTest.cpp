@@ -227,9 +227,43 @@ TEST_F(DashboardWindow, LinkedFiguresAreClickableAndOpenTheDetailWindow) {
     EXPECT_FALSE(total.empty());
     EXPECT_TRUE(failure);
     EXPECT_FALSE(form->Panel4().waitShown());
-    // The print button says it is not there yet.
-    SendMessageW(form->Panel4().SpeedButton1(), BM_CLICK, 0, 0);
-    EXPECT_EQ(form->Panel4().notice(), kPrintNotAvailable);
+}
+
+// The report preview this thread shows (other test programs share the desktop).
+BOOL CALLBACK findPreview(HWND window, LPARAM found) {
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (std::wstring(name) != L"TfrxPreviewForm" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+HWND shownPreview() {
+    HWND preview = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &findPreview, reinterpret_cast<LPARAM>(&preview));
+    return preview;
+}
+
+TEST_F(DashboardWindow, ThePrintButtonOpensTheReportPreviewModallyOverTheHost) {
+    HWND preview = nullptr, owner = nullptr;
+    bool maximised = false, ownerDisabled = false;
+    test::ModalScript script(
+        {[&] {
+            preview = shownPreview();
+            ASSERT_NE(preview, nullptr);
+            maximised = IsZoomed(preview) != FALSE;
+            owner = GetWindow(preview, GW_OWNER);
+            ownerDisabled = !IsWindowEnabled(host);
+            PostMessageW(preview, WM_CLOSE, 0, 0);
+        }},
+        [&] { return preview && IsWindow(preview); }, [&] { DestroyWindow(preview); });
+    SendMessageW(form->Panel4().SpeedButton1(), BM_CLICK, 0, 0); // returns when the preview is closed
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(owner, host);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(host));
+    EXPECT_FALSE(IsWindow(preview));
 }
 
 TEST_F(DashboardWindow, ChoosingAStoreOrTickingTheComparisonBoxReachesTheModel) {

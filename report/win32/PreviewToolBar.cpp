@@ -1,0 +1,136 @@
+#include "report/win32/PreviewToolBar.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace sorvane::report {
+namespace {
+
+constexpr ToolItem kItems[] = {
+    {kPrintCommand, ToolKind::Button, L"Imprimir", L"Imprimir o relatório (Ctrl+P)", 70},
+    {kOpenCommand, ToolKind::Button, L"Abrir", L"Abrir um relatório preparado (Ctrl+O)", 56},
+    {kSaveCommand, ToolKind::Button, L"Salvar", L"Salvar o relatório preparado (Ctrl+S)", 56},
+    {kExportCommand, ToolKind::Button, L"Exportar...", L"Exportar para outro formato", 78},
+    {0, ToolKind::Gap, nullptr, nullptr, 10},
+    {kZoomOutCommand, ToolKind::Button, L"\x2212", L"Reduzir (Ctrl+\x2212)", 28},
+    {kZoomBox, ToolKind::ZoomBox, nullptr, L"Zoom", 130},
+    {kZoomInCommand, ToolKind::Button, L"+", L"Ampliar (Ctrl++)", 28},
+    {0, ToolKind::Gap, nullptr, nullptr, 10},
+    {kFindEdit, ToolKind::FindBox, L"Localizar texto", L"Texto a localizar (Ctrl+F)", 180},
+    {kFindCommand, ToolKind::Button, L"Localizar", L"Localizar o próximo (F3)", 72},
+    {kCopyCommand, ToolKind::Button, L"Copiar", L"Copiar a página para a área de transferência", 60},
+    {0, ToolKind::Gap, nullptr, nullptr, 10},
+    {kCloseCommand, ToolKind::Button, L"Fechar", L"Fechar a visualização (Esc)", 60},
+};
+
+constexpr int kPad = 3; // design pixels around each control
+
+} // namespace
+
+std::span<const ToolItem> previewToolItems() {
+    return kItems;
+}
+
+TPreviewToolBar::TPreviewToolBar(HWND parent) : font_(ui::makeFont({L"Segoe UI", 9})) {
+    create({.className = L"SorvanePreviewToolBar",
+            .title = L"ToolBar",
+            .style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+            .exStyle = WS_EX_CONTROLPARENT,
+            .parent = parent,
+            .background = GetSysColorBrush(COLOR_BTNFACE)});
+    for (const ToolItem& item : kItems)
+        if (item.kind != ToolKind::Gap) makeControl(item);
+    layout();
+}
+
+HWND TPreviewToolBar::makeControl(const ToolItem& item) {
+    const auto menuId = reinterpret_cast<HMENU>(INT_PTR(item.id));
+    HWND control = nullptr;
+    switch (item.kind) {
+    case ToolKind::Button:
+        control =
+            CreateWindowExW(0, WC_BUTTONW, item.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                            0, 0, 0, 0, hwnd(), menuId, ui::thisModule(), nullptr);
+        break;
+    case ToolKind::ZoomBox:
+        control = CreateWindowExW(0, WC_COMBOBOXW, nullptr,
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 0, 0, 0,
+                                  ui::scaled(300), hwnd(), menuId, ui::thisModule(), nullptr);
+        break;
+    case ToolKind::FindBox:
+        control = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd(),
+                                  menuId, ui::thisModule(), nullptr);
+        SendMessageW(control, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(item.caption));
+        break;
+    case ToolKind::Gap:
+        return nullptr;
+    }
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    addTip(control, item.tip);
+    return control;
+}
+
+void TPreviewToolBar::addTip(HWND control, const wchar_t* tip) {
+    if (!toolTips_)
+        toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = const_cast<wchar_t*>(tip);
+    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+std::wstring TPreviewToolBar::zoomText() const {
+    wchar_t text[64] = {};
+    GetWindowTextW(zoomBox(), text, 64);
+    return text;
+}
+
+void TPreviewToolBar::setZoomText(const std::wstring& text) {
+    SetWindowTextW(zoomBox(), text.c_str());
+}
+
+std::wstring TPreviewToolBar::findText() const {
+    const int length = GetWindowTextLengthW(findEdit());
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    GetWindowTextW(findEdit(), text.data(), length + 1);
+    text.resize(std::size_t(length));
+    return text;
+}
+
+void TPreviewToolBar::layout() {
+    const int pad = ui::scaled(kPad);
+    const int height = ui::scaled(kHeight) - 2 * pad;
+    int x = pad;
+    for (const ToolItem& item : kItems) {
+        const int width = ui::scaled(item.width);
+        if (item.kind != ToolKind::Gap) {
+            // A drop-down combo box sets its own height: its list hangs below.
+            const int h = item.kind == ToolKind::ZoomBox ? ui::scaled(300) : height;
+            SetWindowPos(control(item.id), nullptr, x, pad, width, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        x += width + pad;
+    }
+}
+
+LRESULT TPreviewToolBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        // The window the bar belongs to handles the commands.
+        return SendMessageW(parent(), WM_COMMAND, wParam, lParam);
+    case WM_DESTROY:
+        // The tool tip window is a pop-up owned by the bar's top-level window, not a child.
+        if (toolTips_) DestroyWindow(toolTips_);
+        toolTips_ = nullptr;
+        break;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+} // namespace sorvane::report
