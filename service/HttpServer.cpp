@@ -1,8 +1,11 @@
 #include "service/HttpServer.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,23 +27,41 @@ int poolSize(int asked) {
 
 } // namespace
 
+// Each thread runs an event loop of its own, and a connection stays on the loop it was given
+// (round robin): no locks or thread wake-ups between the steps of one connection, which a
+// loop shared by all threads costs on every TLS record of a large answer.
 struct HttpServer::Impl {
+    using Loop = boost::asio::io_context;
+    using Guard = boost::asio::executor_work_guard<Loop::executor_type>;
+
     Impl(const std::filesystem::path& certFile, const std::filesystem::path& keyFile, ServerLimits l,
          Answer answer, Log log)
-        : limits(l), threads(poolSize(l.threads)),
-          tls(makeTlsContext(certFile, keyFile)), context{tls, limits, std::move(answer), std::move(log),
-                                                          sessions},
-          io(threads),
-          listener(io, [this](boost::asio::ip::tcp::socket s) { startSession(std::move(s), context); }) {}
+        : limits(l), tls(makeTlsContext(certFile, keyFile)), context{tls, limits, std::move(answer),
+                                                                     std::move(log), sessions},
+          loops(makeLoops(poolSize(l.threads))),
+          listener(
+              *loops.front(), [this]() -> Loop& { return *loops[next++ % loops.size()]; },
+              [this](boost::asio::ip::tcp::socket s) { startSession(std::move(s), context); }) {
+        for (auto& loop : loops)
+            guards.emplace_back(loop->get_executor());
+    }
 
-    // Connections still queued in `io` when it goes (after a cut-off stop) use the TLS
-    // settings, the context and the registry: those are made before it and outlive it.
+    static std::vector<std::unique_ptr<Loop>> makeLoops(int count) {
+        std::vector<std::unique_ptr<Loop>> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(std::make_unique<Loop>(1));
+        return made;
+    }
+
+    // Connections still queued in a loop when it goes (after a cut-off stop) use the TLS
+    // settings, the context and the registry: those are made before the loops and outlive them.
     ServerLimits limits;
-    int threads;
     boost::asio::ssl::context tls;
     Sessions sessions;
     SessionContext context;
-    boost::asio::io_context io;
+    std::vector<std::unique_ptr<Loop>> loops;
+    std::vector<Guard> guards; // keep the loops running while no connection is open
+    std::atomic<std::size_t> next{0};
     Listener listener;
 };
 
@@ -57,9 +78,9 @@ int HttpServer::bind(const std::string& host, int port) {
 void HttpServer::run() {
     impl_->listener.start();
     std::vector<std::thread> pool;
-    for (int i = 1; i < impl_->threads; ++i)
-        pool.emplace_back([this] { impl_->io.run(); });
-    impl_->io.run();
+    for (std::size_t i = 1; i < impl_->loops.size(); ++i)
+        pool.emplace_back([loop = impl_->loops[i].get()] { loop->run(); });
+    impl_->loops.front()->run();
     for (auto& t : pool)
         t.join();
 }
@@ -67,7 +88,12 @@ void HttpServer::run() {
 void HttpServer::stop() {
     impl_->listener.close();
     impl_->sessions.closeAll();
-    if (!impl_->sessions.waitUntilNone(kStopGrace)) impl_->io.stop();
+    // The loops end once their last connection has; those still busy after the grace are cut.
+    for (auto& g : impl_->guards)
+        g.reset();
+    if (!impl_->sessions.waitUntilNone(kStopGrace))
+        for (auto& loop : impl_->loops)
+            loop->stop();
 }
 
 } // namespace sorvane::service

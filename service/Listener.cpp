@@ -54,7 +54,8 @@ struct Listener::Impl : std::enable_shared_from_this<Listener::Impl> {
         net::steady_timer pause;
     };
 
-    Impl(net::io_context& i, Accepted a) : io(i), accepted(std::move(a)) {}
+    Impl(net::io_context& i, ContextForNext n, Accepted a)
+        : io(i), contextForNext(std::move(n)), accepted(std::move(a)) {}
 
     // Opens and binds one listening socket; the error when that fails.
     error_code open(const tcp::endpoint& at, bool v6Only) {
@@ -108,7 +109,7 @@ struct Listener::Impl : std::enable_shared_from_this<Listener::Impl> {
     }
 
     void accept(Socket& s) {
-        s.acceptor.async_accept(net::make_strand(io),
+        s.acceptor.async_accept(contextForNext(),
                                 [self = shared_from_this(), &s](error_code ec, tcp::socket socket) {
                                     if (ec == net::error::operation_aborted || !s.acceptor.is_open()) return;
                                     if (ec) {
@@ -124,12 +125,13 @@ struct Listener::Impl : std::enable_shared_from_this<Listener::Impl> {
     }
 
     net::io_context& io;
+    ContextForNext contextForNext;
     Accepted accepted;
     std::vector<std::unique_ptr<Socket>> sockets;
 };
 
-Listener::Listener(net::io_context& io, Accepted accepted)
-    : impl_(std::make_shared<Impl>(io, std::move(accepted))) {}
+Listener::Listener(net::io_context& io, ContextForNext contextForNext, Accepted accepted)
+    : impl_(std::make_shared<Impl>(io, std::move(contextForNext), std::move(accepted))) {}
 
 Listener::~Listener() = default;
 

@@ -16,9 +16,12 @@ namespace sorvane::service {
 
 class Listener {
 public:
+    // Where the next connection is to be served (its socket belongs to that context).
+    using ContextForNext = std::function<boost::asio::io_context&()>;
     using Accepted = std::function<void(boost::asio::ip::tcp::socket)>;
 
-    Listener(boost::asio::io_context& io, Accepted accepted);
+    // The listening sockets run on `io`.
+    Listener(boost::asio::io_context& io, ContextForNext contextForNext, Accepted accepted);
     ~Listener();
 
     // Binds host:port (port 0: one the system picks, the same for every address); returns the
