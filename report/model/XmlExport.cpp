@@ -123,7 +123,7 @@ std::string spreadsheetXml(const Report& report, const RegionalSettings& setting
     xml.start("x:WorksheetOptions");
     xml.start("x:PageSetup");
     xml.empty("x:Layout");
-    xml.attribute("x:Orientation", "Landscape");
+    xml.attribute("x:Orientation", sheet.landscape ? "Landscape" : "Portrait");
     xml.empty("x:PageMargins");
     const double inch = 25.4;
     xml.attribute("x:Left", fixedText(sheet.margins.left / inch, 3));
@@ -131,6 +131,12 @@ std::string spreadsheetXml(const Report& report, const RegionalSettings& setting
     xml.attribute("x:Top", fixedText(sheet.margins.top / inch, 3));
     xml.attribute("x:Bottom", fixedText(sheet.margins.bottom / inch, 3));
     xml.end(); // PageSetup
+    xml.start("x:Print");
+    xml.empty("x:ValidPrinterInfo");
+    xml.start("x:PaperSizeIndex");
+    xml.text(std::to_string(sheet.paperCode));
+    xml.end();
+    xml.end(); // Print
     xml.end(); // WorksheetOptions
     xml.end(); // Worksheet
     xml.end(); // Workbook

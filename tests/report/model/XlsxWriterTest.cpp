@@ -9,8 +9,10 @@
 #include <regex>
 #include <zlib.h>
 
+#include "report/model/PageSetup.h"
 #include "report/model/SafeWrite.h"
 #include "report/model/XlsxWriter.h"
+#include "report/model/XmlExport.h"
 #include "report/model/ZipArchive.h"
 #include "tests/report/ReportFixtures.h"
 
@@ -190,4 +192,29 @@ TEST(XlsxWriter, WritesThroughTheSafeWriteAndAFailureLeavesNoFile) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"b.xlsx", "folder.xlsx"}));
+}
+
+// A page set up on Letter paper, upright: both spreadsheet forms print on that paper.
+TEST(XlsxWriter, WorkbooksFollowThePageSetup) {
+    Report report = sampleReport();
+    PageSetup setup = pageSetupOf(report);
+    setup.paper = {215.9, 279.4};
+    setup.landscape = false;
+    setup.margins = {20, 10, 10, 10};
+    ASSERT_EQ(pageSetupProblem(setup), "");
+    applyPageSetup(report, setup);
+    const SheetLayout layout = layoutSheet(report, RegionalSettings::brazilian());
+    EXPECT_EQ(layout.paperCode, 1);
+
+    TempDir dir;
+    writeXlsx(report, dir.file("b.xlsx"));
+    const std::string sheet = unzipAll(readBytes(dir.file("b.xlsx"))).at("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("paperSize=\"1\" orientation=\"portrait\""), std::string::npos)
+        << sheet.substr(sheet.size() - 300);
+    EXPECT_NE(sheet.find("left=\"0.7874\""), std::string::npos);
+
+    const std::string xml = spreadsheetXml(report, RegionalSettings::brazilian());
+    EXPECT_NE(xml.find("x:Orientation=\"Portrait\""), std::string::npos);
+    EXPECT_NE(xml.find("<x:PaperSizeIndex>1</x:PaperSizeIndex>"), std::string::npos);
+    EXPECT_NE(xml.find("ss:Name=\"Balancete\""), std::string::npos);
 }
