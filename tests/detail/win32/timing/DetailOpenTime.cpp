@@ -35,6 +35,13 @@ TFormPrincipal* dashboard = nullptr;
 LARGE_INTEGER shownAt{};
 int rowsShown = -1;
 std::string totalShown;
+double fitMs = 0;
+
+double msBetween(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
 
 void CALLBACK windowShown(HWND, UINT, UINT_PTR timer, DWORD) {
     TfrmLocalizarPedido* detail = dashboard ? dashboard->detailWindow() : nullptr;
@@ -43,6 +50,9 @@ void CALLBACK windowShown(HWND, UINT, UINT_PTR timer, DWORD) {
     shownAt = counterNow();
     rowsShown = ListView_GetItemCount(detail->DBGrid1().hwnd());
     totalShown = detail->totalLine();
+    const LARGE_INTEGER fitFrom = counterNow();
+    detail->FitGridColumns(); // once more, to see its share
+    fitMs = msBetween(fitFrom, counterNow());
     PostMessageW(detail->DBGrid1().hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
@@ -98,7 +108,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double ms = double(shownAt.QuadPart - clickedAt.QuadPart) * 1000.0 / double(frequency.QuadPart);
-        std::printf("%s: %.0f ms, %d linhas, %s\n", label.c_str(), ms, rowsShown, totalShown.c_str());
+        std::printf("%s: %.0f ms, %d linhas, %s (colunas ajustadas em %.0f ms)\n", label.c_str(), ms,
+                    rowsShown, totalShown.c_str(), fitMs);
+    }
+    // The load alone (request, answer read, rows into the table), in a window never shown.
+    const DetailRequest request = form->model().detailRequest(panelRows()[std::size_t(row)].detailKind);
+    for (int i = 0; i < times; ++i) {
+        TfrmLocalizarPedido window(form->hwnd(), request.kind, 800, 600);
+        const LARGE_INTEGER from = counterNow();
+        window.GetData(request.kind, request.storeKey, request.firstDay, request.lastDay,
+                       form->model().Connection());
+        std::printf("GetData: %.0f ms\n", msBetween(from, counterNow()));
     }
     form.reset();
     DestroyWindow(host);
