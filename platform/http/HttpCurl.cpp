@@ -423,7 +423,7 @@ Response perform(const Request& request) {
     std::string timedOut; // the time-out's sentence, when one of ours ended the request
     if (expired) {
         code = CURLE_OPERATION_TIMEDOUT;
-        timedOut = connected ? detail::deadlinePassed(request)
+        timedOut = connected ? detail::deadlinePassed(request, transfer.received)
                              : detail::timedOutConnecting(request, request.timeoutMs);
     } else if (stalled) {
         code = CURLE_OPERATION_TIMEDOUT;

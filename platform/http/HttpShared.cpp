@@ -71,7 +71,8 @@ std::string timedOutConnecting(const Request& request, long ms) {
            std::to_string(ms) + " ms).";
 }
 
-std::string deadlinePassed(const Request& request) {
+std::string deadlinePassed(const Request& request, bool partOfTheAnswerCame) {
+    if (!partOfTheAnswerCame) return stalledFor(request.timeoutMs, false);
     return "Sem resposta do serviço em " + authorityOf(request.url) +
            " (tempo esgotado: a resposta não terminou em " + std::to_string(request.timeoutMs) + " ms).";
 }

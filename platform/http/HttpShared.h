@@ -22,10 +22,10 @@ inline constexpr const char* kOutOfMemory =
     "Falha na comunicação com o serviço: resposta grande demais para a memória disponível";
 
 // The time-out sentences: connecting (and TLS) took longer than `ms`; the whole request did
-// not end by its deadline of `ms` although the peer was sending; nothing moved for `ms` (the
-// inactivity limit), after part of the answer had come or before anything did.
+// not end by its deadline (said as no data when none of the answer came); nothing moved for
+// `ms` (the inactivity limit), after part of the answer had come or before anything did.
 std::string timedOutConnecting(const Request& request, long ms);
-std::string deadlinePassed(const Request& request);
+std::string deadlinePassed(const Request& request, bool partOfTheAnswerCame);
 std::string stalledFor(long ms, bool partOfTheAnswerCame);
 
 // The connect limit: the connect time-out, never past the whole request's deadline.

@@ -11,6 +11,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -191,8 +192,9 @@ Failure failureOf(DWORD error) {
     }
 }
 
-// The stage a failure happened in: before the request was sent (connecting, TLS) or after.
-enum class Stage { Connecting, Waiting };
+// The stage a failure happened in: before the request was sent (connecting, TLS), waiting
+// for the answer's headers, or reading its body.
+enum class Stage { Connecting, Waiting, Reading };
 
 // A Portuguese sentence for the failure, the same as the other back end gives for its cause.
 std::string causeOf(DWORD error, const Request& request, Stage stage) {
@@ -209,10 +211,8 @@ std::string causeOf(DWORD error, const Request& request, Stage stage) {
     case ERROR_WINHTTP_TIMEOUT:
     case kSocketTimedOut:
         if (stage == Stage::Connecting)
-            return "Sem resposta do serviço em " + authority + " (tempo esgotado ao conectar, " +
-                   std::to_string(request.connectTimeoutMs) + " ms).";
-        return "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em " +
-               std::to_string(request.readTimeoutMs) + " ms).";
+            return detail::timedOutConnecting(request, detail::connectLimitMs(request));
+        return detail::stalledFor(request.readTimeoutMs, stage == Stage::Reading);
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
         return "Certificado do serviço não vale para o endereço " + authority + ".";
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
@@ -330,37 +330,235 @@ const Header* findHeader(const std::vector<Header>& headers, std::string_view na
     return nullptr;
 }
 
-// One hop: connects, checks the certificate, sends, and reads the whole answer.
-struct TimeOuts {
-    int connectMs = 0;
-    int readMs = 0;
+using Clock = std::chrono::steady_clock;
+
+// Ends a request at its deadline. WinHTTP's own time-outs count inactivity per call, so a
+// peer sending a header line a byte at a time would never let one pass; closing the request
+// handle from another thread makes the call pending on it return at once.
+// How far a request came, for the words of its time-out. Set on the worker thread, status
+// call-backs included (some WinHTTPs send and then wait for the answer inside one call).
+struct Progress {
+    std::atomic<bool> connected{false}; // a request went out: connecting and TLS were done
+    std::atomic<bool> answering{false}; // part of the caller's answer came
 };
 
+class Watchdog {
+public:
+    Watchdog(Clock::time_point deadline, const Progress& progress)
+        : deadline_(deadline), progress_(progress), thread_([this] { run(); }) {}
+    const Progress& progress() const { return progress_; }
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    // Watches the request in progress; false when the deadline has passed already.
+    bool watch(HINTERNET request) {
+        std::lock_guard lock(mutex_);
+        if (expired()) return false;
+        watched_ = request;
+        return true;
+    }
+    // Stops watching; true when the watchdog closed the handle (its owner must not close it).
+    bool unwatch(HINTERNET request) {
+        std::lock_guard lock(mutex_);
+        if (watched_ == request) {
+            watched_ = nullptr;
+            return false;
+        }
+        return closed_ == request;
+    }
+    // Whether the deadline has passed (a call cut to it may return a moment early).
+    bool expired() const { return Clock::now() >= deadline_ - std::chrono::milliseconds(20); }
+    // Whether the watchdog had to close a request: its peer was still sending.
+    bool closedOne() const {
+        std::lock_guard lock(mutex_);
+        return closedOne_;
+    }
+    // The time left, at least 1 ms (WinHTTP takes 0 as "no limit").
+    int remainingMs() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 1, 0x7fffffff));
+    }
+
+private:
+    void run() {
+        // The time-outs of each call are cut to the deadline, so a silent peer ends the call
+        // by itself; the close is for a peer that keeps sending, a moment after.
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_until(lock, deadline_ + std::chrono::milliseconds(100), [this] { return finished_; }))
+            return;
+        closedOne_ = watched_ != nullptr;
+        if (watched_) {
+            WinHttpCloseHandle(watched_);
+            closed_ = watched_;
+            watched_ = nullptr;
+        }
+    }
+
+    const Clock::time_point deadline_;
+    const Progress& progress_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    HINTERNET watched_ = nullptr;
+    HINTERNET closed_ = nullptr;
+    bool closedOne_ = false;
+    bool finished_ = false;
+    std::thread thread_; // last: starts once everything above is set
+};
+
+// A request handle under the watchdog's eye, closed once (by the watchdog or here).
+class WatchedRequest {
+public:
+    WatchedRequest(HINTERNET handle, Watchdog& dog)
+        : handle_(handle), dog_(dog), watched_(dog.watch(handle)) {}
+    ~WatchedRequest() {
+        if (handle_ && !dog_.unwatch(handle_)) WinHttpCloseHandle(handle_);
+    }
+    WatchedRequest(const WatchedRequest&) = delete;
+    WatchedRequest& operator=(const WatchedRequest&) = delete;
+    HINTERNET get() const { return handle_; }
+    // False when the deadline passed before the request began.
+    bool watched() const { return watched_; }
+
+private:
+    HINTERNET handle_;
+    Watchdog& dog_;
+    bool watched_;
+};
+
+// The failure of a call that failed, or of the deadline when it was the watchdog that ended it.
+Response failedAt(DWORD error, const Request& request, Stage stage, const Watchdog& dog) {
+    if (!dog.expired()) return failed(error, request, stage);
+    const Progress& progress = dog.progress();
+    Response response;
+    response.failure = Failure::Timeout;
+    response.message = progress.connected
+                           ? detail::deadlinePassed(request, progress.answering || dog.closedOne())
+                           : detail::timedOutConnecting(request, request.timeoutMs);
+    return response;
+}
+
+// A request handle set up as every request of ours: time-outs within the deadline, no
+// redirects of WinHTTP's own, and with an extra authority the unknown root let through (the
+// chain is then checked by checkWithExtraAuthority).
+// Status call-backs of the first request (it only shows that connecting is done) and of the
+// caller's request (it also shows that part of the answer came).
+void CALLBACK onFirstStatus(HINTERNET, DWORD_PTR context, DWORD status, void*, DWORD) {
+    if (status == WINHTTP_CALLBACK_STATUS_REQUEST_SENT && context)
+        reinterpret_cast<Progress*>(context)->connected = true;
+}
+
+void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD infoLength) {
+    if (!context) return;
+    auto* progress = reinterpret_cast<Progress*>(context);
+    if (status == WINHTTP_CALLBACK_STATUS_REQUEST_SENT) progress->connected = true;
+    if (status == WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED && info && infoLength >= sizeof(DWORD) &&
+        *static_cast<const DWORD*>(info) > 0)
+        progress->answering = true;
+}
+
+HINTERNET openRequest(HINTERNET connection, const Request& request, const wchar_t* verb,
+                      const std::wstring& path, bool secure, bool extraAuthority, const Watchdog& dog,
+                      Progress& progress, bool first = false) {
+    HINTERNET h = WinHttpOpenRequest(connection, verb, path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                     WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
+    if (!h) return nullptr;
+    const int left = dog.remainingMs();
+    const int connectMs = std::min<int>(static_cast<int>(detail::connectLimitMs(request)), left);
+    const int readMs = std::min<int>(static_cast<int>(std::max(1L, request.readTimeoutMs)), left);
+    // The time-outs on the request itself: not every WinHTTP passes the session's on.
+    WinHttpSetTimeouts(h, connectMs, connectMs, readMs, readMs);
+    DWORD waitForAnswer = static_cast<DWORD>(readMs);
+    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &waitForAnswer, sizeof waitForAnswer);
+    DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+    if (secure && extraAuthority) {
+        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+        WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    }
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&progress);
+    WinHttpSetOption(h, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+    if (first)
+        WinHttpSetStatusCallback(h, onFirstStatus, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0);
+    else
+        WinHttpSetStatusCallback(
+            h, onStatus, WINHTTP_CALLBACK_FLAG_SEND_REQUEST | WINHTTP_CALLBACK_FLAG_RECEIVE_RESPONSE, 0);
+    return h;
+}
+
+// The chain check of the certificate the server presented on the request's connection:
+// 0, or the WinHTTP error that says why it is refused.
+DWORD checkPresented(HINTERNET h, HCERTSTORE authorities, const std::wstring& host) {
+    const CERT_CONTEXT* presented = nullptr;
+    DWORD size = sizeof presented;
+    if (!WinHttpQueryOption(h, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &presented, &size) || !presented)
+        return ERROR_WINHTTP_SECURE_INVALID_CERT;
+    const Certificate server(presented);
+    return checkWithExtraAuthority(server.get(), authorities, host);
+}
+
+// With an extra authority the chain can only be checked once a connection is up, and WinHTTP
+// brings one up only to send a request on it. So a first request without any of the caller's
+// headers (no credentials) goes to the server's root, and its certificate is checked before
+// the caller's request is sent; that request then reuses the connection, and its own
+// certificate is checked again. The first answer is read and dropped, which leaves the
+// connection to be reused. A failure, or nothing when the peer is checked.
+std::optional<Response> checkPeerFirst(HINTERNET connection, const Request& request, const Address& address,
+                                       HCERTSTORE authorities, Watchdog& dog, Progress& progress) {
+    WatchedRequest first(openRequest(connection, request, L"GET", L"/", true, true, dog, progress, true),
+                         dog);
+    if (!first.get()) return failed(GetLastError(), request, Stage::Connecting);
+    if (!first.watched()) return failedAt(ERROR_WINHTTP_TIMEOUT, request, Stage::Connecting, dog);
+    const HINTERNET h = first.get();
+    const std::wstring headers = L"Expect:\r\n";
+    if (!WinHttpSendRequest(h, headers.c_str(), static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA,
+                            0, 0, 0))
+        return failedAt(GetLastError(), request, Stage::Connecting, dog);
+    progress.connected = true;
+    if (const DWORD refused = checkPresented(h, authorities, address.host))
+        return failed(refused, request, Stage::Connecting);
+    if (!WinHttpReceiveResponse(h, nullptr)) {
+        if (dog.expired()) return failedAt(ERROR_WINHTTP_TIMEOUT, request, Stage::Waiting, dog);
+        return std::nullopt; // a checked peer that would not answer this: the request says more
+    }
+    char discard[4096];
+    for (std::size_t total = 0; total < (1u << 20);) {
+        DWORD read = 0;
+        if (!WinHttpReadData(h, discard, sizeof discard, &read) || read == 0) break;
+        total += read;
+    }
+    if (dog.expired()) return failedAt(ERROR_WINHTTP_TIMEOUT, request, Stage::Waiting, dog);
+    return std::nullopt;
+}
+
+// One hop: connects, checks the certificate, sends, and reads the whole answer.
 Response exchange(HINTERNET session, const Request& request, Method method, const std::string& url,
-                  HCERTSTORE authorities, TimeOuts timeouts) {
+                  HCERTSTORE authorities, Watchdog& dog, Progress& progress) {
     const auto address = crack(url);
     if (!address) return failed(ERROR_WINHTTP_INVALID_URL, request);
     InternetHandle connection(WinHttpConnect(session, address->host.c_str(), address->port, 0));
     if (!connection) return failed(GetLastError(), request, Stage::Connecting);
-    const std::wstring verb = wide(methodName(method));
-    InternetHandle handle(WinHttpOpenRequest(connection.get(), verb.c_str(), address->pathAndQuery.c_str(),
-                                             nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                             address->secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!handle) return failed(GetLastError(), request);
-    HINTERNET h = handle.get();
-
-    // The time-outs on the request itself as well: not every WinHTTP passes the session's on.
-    WinHttpSetTimeouts(h, timeouts.connectMs, timeouts.connectMs, timeouts.readMs, timeouts.readMs);
-    DWORD waitForAnswer = static_cast<DWORD>(timeouts.readMs);
-    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &waitForAnswer, sizeof waitForAnswer);
-    DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-    WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
-    if (address->secure && authorities) {
-        // The system store does not know the extra authority: WinHTTP lets an unknown root
-        // through and the chain is checked below, before anything of the answer is read.
-        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-        WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    const bool extraAuthority = address->secure && authorities;
+    if (extraAuthority) {
+        if (auto refused = checkPeerFirst(connection.get(), request, *address, authorities, dog, progress))
+            return *refused;
     }
+
+    const std::wstring verb = wide(methodName(method));
+    WatchedRequest handle(openRequest(connection.get(), request, verb.c_str(), address->pathAndQuery,
+                                      address->secure, extraAuthority, dog, progress),
+                          dog);
+    if (!handle.get()) return failed(GetLastError(), request);
+    if (!handle.watched()) return failedAt(ERROR_WINHTTP_TIMEOUT, request, Stage::Waiting, dog);
+    HINTERNET h = handle.get();
 
     std::wstring headers = L"Expect:\r\n";
     for (const auto& hd : request.headers)
@@ -371,19 +569,18 @@ Response exchange(HINTERNET session, const Request& request, Method method, cons
     if (!WinHttpSendRequest(h, headers.c_str(), static_cast<DWORD>(headers.size()),
                             body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
                             static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0))
-        return failed(GetLastError(), request, Stage::Connecting);
+        return failedAt(GetLastError(), request, Stage::Connecting, dog);
+    progress.connected = true;
 
-    if (address->secure && authorities) {
-        const CERT_CONTEXT* presented = nullptr;
-        DWORD size = sizeof presented;
-        if (!WinHttpQueryOption(h, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &presented, &size) || !presented)
-            return failed(ERROR_WINHTTP_SECURE_INVALID_CERT, request);
-        const Certificate server(presented);
-        if (const DWORD refused = checkWithExtraAuthority(server.get(), authorities, address->host))
-            return failed(refused, request);
+    // The connection the request went on was checked above; a new one (the server did not
+    // keep the first) is checked before anything of the answer is read.
+    if (extraAuthority) {
+        if (const DWORD refused = checkPresented(h, authorities, address->host))
+            return dog.expired() ? failedAt(refused, request, Stage::Waiting, dog) : failed(refused, request);
     }
 
-    if (!WinHttpReceiveResponse(h, nullptr)) return failed(GetLastError(), request);
+    if (!WinHttpReceiveResponse(h, nullptr)) return failedAt(GetLastError(), request, Stage::Waiting, dog);
+    progress.answering = true;
 
     Response response;
     response.effectiveUrl = url;
@@ -402,13 +599,14 @@ Response exchange(HINTERNET session, const Request& request, Method method, cons
     try {
         for (;;) {
             DWORD available = 0;
-            if (!WinHttpQueryDataAvailable(h, &available)) return failed(GetLastError(), request);
+            if (!WinHttpQueryDataAvailable(h, &available))
+                return failedAt(GetLastError(), request, Stage::Reading, dog);
             if (available == 0) break;
             const std::size_t at = response.body.size();
             response.body.resize(at + available);
             DWORD read = 0;
             if (!WinHttpReadData(h, response.body.data() + at, available, &read))
-                return failed(GetLastError(), request);
+                return failedAt(GetLastError(), request, Stage::Reading, dog);
             response.body.resize(at + read);
             if (read == 0) break;
         }
@@ -418,6 +616,7 @@ Response exchange(HINTERNET session, const Request& request, Method method, cons
         outOfMemory.message = detail::kOutOfMemory;
         return outOfMemory;
     }
+    if (dog.expired()) return failedAt(ERROR_WINHTTP_TIMEOUT, request, Stage::Reading, dog);
     return response;
 }
 
@@ -425,7 +624,7 @@ bool followed(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-Response performHere(const Request& request) {
+Response performHere(const Request& request, Clock::time_point deadline, Progress& progress) {
     if (auto refused = detail::refuseBadHeaders(request)) return *refused;
     if (!crack(request.url)) return failed(ERROR_WINHTTP_INVALID_URL, request);
 
@@ -443,16 +642,22 @@ Response performHere(const Request& request) {
     InternetHandle session(WinHttpOpen(L"Sorvane", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                        WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return failed(GetLastError(), request);
-    const TimeOuts timeouts{static_cast<int>(std::max(1L, request.connectTimeoutMs)),
-                            static_cast<int>(std::max(1L, request.readTimeoutMs))};
-    WinHttpSetTimeouts(session.get(), timeouts.connectMs, timeouts.connectMs, timeouts.readMs,
-                       timeouts.readMs);
+    // Every hop, its connecting and its answer, within one deadline.
+    Watchdog dog(deadline, progress);
+    const int connectMs = static_cast<int>(detail::connectLimitMs(request));
+    const int readMs = static_cast<int>(std::max(1L, request.readTimeoutMs));
+    WinHttpSetTimeouts(session.get(), connectMs, connectMs, readMs, readMs);
 
     const bool secure = detail::startsWithHttps(request.url);
     std::string url = request.url;
     Method method = request.method;
     for (long hops = 0;; ++hops) {
-        Response response = exchange(session.get(), request, method, url, authorities.get(), timeouts);
+        Response response = exchange(session.get(), request, method, url, authorities.get(), dog, progress);
+        // Whatever a call reported once the deadline had passed (the watchdog closed its
+        // handle), the request ended by its deadline.
+        if (!response.ok() && dog.expired())
+            return failedAt(ERROR_WINHTTP_TIMEOUT, request,
+                            progress.connected ? Stage::Waiting : Stage::Connecting, dog);
         if (!response.ok()) return response;
         const Header* location = findHeader(response.headers, "location");
         if (!followed(response.status) || !location) {
@@ -485,35 +690,60 @@ Response performHere(const Request& request) {
     }
 }
 
-} // namespace
-
-Response perform(const Request& request) {
-    const std::function<void()> hook = detail::progressHookFor(request);
-    if (!hook) return performHere(request);
-
-    // WinHTTP's calls block: the request runs on a worker thread while this thread calls the
-    // hook every few tens of milliseconds until it is done.
+// What a request's worker thread shares with the caller; kept by whichever of them ends last.
+struct Exchange {
+    Request request;
+    Clock::time_point deadline;
+    Progress progress;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     Response response;
-    std::thread worker([&] {
-        Response r = performHere(request);
-        std::lock_guard lock(mutex);
-        response = std::move(r);
-        finished = true;
-        done.notify_one();
-    });
-    {
-        std::unique_lock lock(mutex);
-        while (!done.wait_for(lock, std::chrono::milliseconds(30), [&] { return finished; })) {
+};
+
+} // namespace
+
+Response perform(const Request& request) {
+    const std::function<void()> hook = detail::progressHookFor(request);
+    auto shared = std::make_shared<Exchange>();
+    shared->request = request;
+    shared->request.onProgress = nullptr; // the hook runs on this thread only
+    shared->deadline = Clock::now() + std::chrono::milliseconds(std::max(1L, request.timeoutMs));
+
+    // WinHTTP's calls block, and not every WinHTTP lets a closed handle end a call that is
+    // waiting on a peer that keeps sending: the request runs on a worker thread, and this
+    // thread waits for it (calling the hook every few tens of milliseconds) until it is done
+    // or its deadline has passed; then the answer is the time-out. A worker left behind ends
+    // on its own once the peer stops or WinHTTP gives up; it owns what it uses.
+    std::thread([shared] {
+        Response r = performHere(shared->request, shared->deadline, shared->progress);
+        std::lock_guard lock(shared->mutex);
+        shared->response = std::move(r);
+        shared->finished = true;
+        shared->done.notify_all();
+    }).detach();
+
+    // A moment past the deadline, for the watchdog's close to end the worker's call in order.
+    const auto giveUp = shared->deadline + std::chrono::milliseconds(250);
+    std::unique_lock lock(shared->mutex);
+    while (!shared->finished) {
+        const auto now = Clock::now();
+        if (now >= giveUp) {
+            Response timedOut;
+            timedOut.failure = Failure::Timeout;
+            timedOut.message = shared->progress.connected
+                                   ? detail::deadlinePassed(request, true) // still receiving
+                                   : detail::timedOutConnecting(request, request.timeoutMs);
+            return timedOut;
+        }
+        shared->done.wait_until(lock, std::min(giveUp, now + std::chrono::milliseconds(30)));
+        if (!shared->finished && hook) {
             lock.unlock();
             hook();
             lock.lock();
         }
     }
-    worker.join();
-    return response;
+    return std::move(shared->response);
 }
 
 } // namespace sorvane::http

@@ -265,7 +265,7 @@ TEST(HttpTransport, DeadlineEndsTheWholeRequestWhateverThePeerDoes) {
         std::string says;
     } cases[] = {
         {"TLS never starts", std::nullopt, "(tempo esgotado ao conectar, 800 ms)"},
-        {"no answer", Fault::StallBeforeHeaders, "(tempo esgotado: a resposta não terminou em 800 ms)"},
+        {"no answer", Fault::StallBeforeHeaders, "(tempo esgotado: nenhum dado recebido em 800 ms)"},
         {"headers without body", Fault::StallAfterHeaders,
          "(tempo esgotado: a resposta não terminou em 800 ms)"},
         {"dripping headers", Fault::DripHeaders, "(tempo esgotado: a resposta não terminou em 800 ms)"},

@@ -3,6 +3,7 @@
 // and Portuguese messages on both.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/crypto/Crypto.h"
@@ -128,6 +129,60 @@ TEST(HttpLoopback, CertificatesFromAnUnknownAuthorityAreRefused) {
     auto r = requestTo(server("TRUSTED") + "/echo");
     r.caFile.clear();
     EXPECT_EQ(http::perform(r).failure, http::Failure::Tls);
+}
+
+// The peer's certificate is checked before the request goes out: a server the client does not
+// trust never sees its credentials (on WinHTTP, where the extra authority is checked by us,
+// the check must come before the request is sent, not after).
+TEST(HttpLoopback, AnUntrustedServerNeverReceivesTheCredentials) {
+    auto r = requestTo(server("UNTRUSTED") + "/velmora/v2/ovedra//");
+    r.headers = {{"Authorization", "Digest username=\"gerente\", response=\"segredo\""}};
+    const auto response = http::perform(r);
+    EXPECT_EQ(response.failure, http::Failure::Tls) << response.message;
+    const auto seen = http::perform(requestTo(server("TRUSTED") + "/captured/untrusted"));
+    ASSERT_TRUE(seen.ok()) << seen.message;
+    EXPECT_EQ(seen.body.find("Authorization"), std::string::npos) << seen.body;
+    EXPECT_EQ(seen.body.find("segredo"), std::string::npos) << seen.body;
+}
+
+// The deadline holds the whole request on both transports, whatever the peer does with the
+// time: silent before or after its headers, or sending headers or a body a byte at a time.
+// The inactivity limit is longer, so only the deadline can end these requests in time.
+TEST(HttpLoopback, TheDeadlineEndsTheRequestWhateverThePeerDoes) {
+    using namespace std::chrono;
+    constexpr long kDeadline = 1500;
+    // A peer that sent nothing of its answer is said to have sent nothing. WinHTTP does not
+    // always tell whether the headers of an answer came (Wine's takes them in within its send
+    // call), so there either wording of the deadline is right.
+    const struct {
+        const char* fault;
+        bool partCame;
+    } cases[] = {{"STALL_BEFORE_HEADERS", false},
+                 {"STALL_AFTER_HEADERS", true},
+                 {"DRIP_HEADERS", true},
+                 {"DRIP_BODY", true}};
+    for (const auto& [fault, partCame] : cases) {
+        SCOPED_TRACE(fault);
+        const std::string key = std::string("FAULT_") + fault;
+        auto r = requestTo(server(key) + "/velmora/v2/ovedra//");
+        r.caFile = server(key + "_CA_FILE");
+        r.timeoutMs = kDeadline;
+        const auto start = steady_clock::now();
+        const auto response = http::perform(r);
+        const auto elapsed = steady_clock::now() - start;
+        EXPECT_EQ(response.failure, http::Failure::Timeout) << response.message;
+        const std::string partial = "Sem resposta do serviço em " + server(key).substr(8) +
+                                    " (tempo esgotado: a resposta não terminou em 1500 ms).";
+        const std::string nothing =
+            "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em 1500 ms).";
+#ifdef _WIN32
+        EXPECT_TRUE(response.message == partial || response.message == nothing) << response.message;
+#else
+        EXPECT_EQ(response.message, partCame ? partial : nothing);
+#endif
+        EXPECT_LT(elapsed, milliseconds(kDeadline) + seconds(1));
+        EXPECT_TRUE(response.body.empty());
+    }
 }
 
 TEST(HttpLoopback, AStalledServerFailsAtTheReadTimeOut) {

@@ -1,9 +1,10 @@
 // loopback-servers: the servers the transport tests of both builds talk to, run as a
 // program of their own so that a test under Wine can reach them. It starts a trusted HTTPS
 // server with canned answers, one whose certificate comes from an unknown authority, a plain
-// HTTP server and velmora-service, writes their addresses to the file given as its argument
-// (KEY=VALUE lines), and runs until SIGTERM or SIGINT. Each listens on 127.0.0.1 and holds
-// the same port on ::1 (see TestServer and ServiceProcess), since clients name it localhost.
+// HTTP server, velmora-service and one fault server per fault (tests/support/FaultServer.h),
+// writes their addresses to the file given as its argument (KEY=VALUE lines), and runs until
+// SIGTERM or SIGINT. Each listens on 127.0.0.1 and holds the same port on ::1 (see TestServer
+// and ServiceProcess), since clients name it localhost.
 //
 // velmora-service answers two dates outside its data with faults, for the failure states of
 // the screens: SERVICE_ERROR_DAY with status 500, SERVICE_GARBAGE_DAY with a page that is not
@@ -12,8 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "tests/support/FaultServer.h"
 #include "tests/support/ServiceProcess.h"
 #include "tests/support/TestServer.h"
 
@@ -34,8 +38,22 @@ int main(int argc, char** argv) {
     TestServer plain(TestServer::Options{.tls = false});
     plain.answerOthers({200, R"({"plain":true})"});
 
+    TestServer untrusted(TestServer::Options{.tls = true, .ownAuthority = true});
+    untrusted.answerOthers({200, R"({"untrusted":true})"});
+
     TestServer trusted;
     trusted.handle([&](const CapturedRequest& r) -> CannedAnswer {
+        if (r.target == "/captured/untrusted") {
+            // What reached the untrusted server: a line per request, its target and whether
+            // it carried credentials (a client must never send them to an unchecked peer).
+            std::string lines;
+            for (const auto& seen : untrusted.requests())
+                lines += seen.target +
+                         (seen.header("Authorization") ? " Authorization=" + *seen.header("Authorization")
+                                                       : std::string()) +
+                         "\n";
+            return {200, lines, "text/plain"};
+        }
         // Everything under /stall hangs, so a client can point its whole base address there.
         if (r.target.starts_with("/stall")) return {200, "{}", "application/json", {}, 10s};
         if (r.target == "/redirect") return {302, "", "text/plain", {{"Location", "/echo?via=redirect"}}};
@@ -49,8 +67,9 @@ int main(int argc, char** argv) {
         return {200, body + "body=" + r.body, "text/plain"};
     });
 
-    TestServer untrusted(TestServer::Options{.tls = true, .ownAuthority = true});
-    untrusted.answerOthers({200, R"({"untrusted":true})"});
+    std::vector<std::unique_ptr<FaultServer>> faults;
+    for (const auto& f : faultNames())
+        faults.push_back(std::make_unique<FaultServer>(f.fault));
 
     const std::filesystem::path file = argv[1];
     const std::string errorDay = "2001-1-1", garbageDay = "2001-1-2";
@@ -82,6 +101,13 @@ int main(int argc, char** argv) {
             << "SERVICE_LOG=" << serviceLog.string() << "\n"
             << "SERVICE_ERROR_DAY=" << errorDay << "\n"
             << "SERVICE_GARBAGE_DAY=" << garbageDay << "\n";
+        // FAULT_<NAME>: the origin of the server with that fault; FAULT_<NAME>_CA_FILE: the
+        // authority a client is given for it.
+        for (std::size_t i = 0; i < faults.size(); ++i) {
+            const std::string key = "FAULT_" + std::string(faultNames()[i].key);
+            out << key << "=" << faults[i]->origin() << "\n"
+                << key << "_CA_FILE=" << faults[i]->caFile().string() << "\n";
+        }
     }
     std::filesystem::rename(partial, file); // readers see the whole file or none
 

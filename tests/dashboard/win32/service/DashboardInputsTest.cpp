@@ -38,7 +38,10 @@ std::vector<std::string> loggedRoutes() {
     for (std::string line; std::getline(in, line);) {
         const auto from = line.find(' ');
         const auto to = line.find(' ', from + 1);
-        if (from != std::string::npos && to != std::string::npos)
+        // "/" is the credential-free first request by which the Windows client checks the
+        // service's certificate before sending its own; it is not one of the window's.
+        if (from != std::string::npos && to != std::string::npos &&
+            line.substr(from + 1, to - from - 1) != "/")
             routes.push_back(line.substr(from + 1, to - from - 1));
     }
     return routes;
