@@ -18,11 +18,14 @@ void showInformation(HWND parent, std::string_view text, std::string_view title 
 // Error box: the error icon and a single OK button.
 void showError(HWND parent, std::string_view text, std::string_view title = {});
 
+// Question with Yes and No buttons (No is the default); true for Yes.
+bool askYesNo(HWND parent, std::string_view text, std::string_view title = {});
+
 // Runs `action`; an exception escaping it is shown in an error box with its message, the way a
 // window event's error reaches the user. Returns false when it failed.
 bool runGuarded(HWND parent, const std::function<void()>& action);
 
-enum class MessageKind { Information, Error };
+enum class MessageKind { Information, Error, Question };
 
 struct MessageCall {
     MessageKind kind;
@@ -42,6 +45,7 @@ public:
 
     const std::vector<MessageCall>& calls() const { return calls_; }
     void record(MessageCall call) { calls_.push_back(std::move(call)); }
+    bool questionAnswer = true; // what a recorded question answers
 
 private:
     std::vector<MessageCall> calls_;

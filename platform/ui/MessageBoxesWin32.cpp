@@ -12,14 +12,27 @@ MessageRecorder*& currentRecorder() {
     return recorder;
 }
 
-void messageBox(MessageKind kind, HWND parent, std::string_view text, std::string_view title) {
+UINT boxStyle(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Information:
+        return MB_OK | MB_ICONINFORMATION;
+    case MessageKind::Error:
+        return MB_OK | MB_ICONERROR;
+    case MessageKind::Question:
+        return MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    }
+    return MB_OK;
+}
+
+// The button chosen (IDOK, IDYES, IDNO).
+int messageBox(MessageKind kind, HWND parent, std::string_view text, std::string_view title) {
     const std::string caption = title.empty() ? std::string("Sorvane") : std::string(title);
-    const UINT style = MB_OK | (kind == MessageKind::Information ? MB_ICONINFORMATION : MB_ICONERROR);
+    const UINT style = boxStyle(kind);
     if (MessageRecorder* recorder = currentRecorder()) {
         recorder->record({kind, caption, std::string(text), style, parent});
-        return;
+        return kind == MessageKind::Question ? (recorder->questionAnswer ? IDYES : IDNO) : IDOK;
     }
-    MessageBoxW(parent, wide(text).c_str(), wide(caption).c_str(), style);
+    return MessageBoxW(parent, wide(text).c_str(), wide(caption).c_str(), style);
 }
 
 } // namespace
@@ -30,6 +43,10 @@ void showInformation(HWND parent, std::string_view text, std::string_view title)
 
 void showError(HWND parent, std::string_view text, std::string_view title) {
     messageBox(MessageKind::Error, parent, text, title);
+}
+
+bool askYesNo(HWND parent, std::string_view text, std::string_view title) {
+    return messageBox(MessageKind::Question, parent, text, title) == IDYES;
 }
 
 bool runGuarded(HWND parent, const std::function<void()>& action) {

@@ -12,15 +12,19 @@ constexpr ToolItem kItems[] = {
     {kOpenCommand, ToolKind::Button, L"Abrir", L"Abrir um relatório preparado (Ctrl+O)", 56},
     {kSaveCommand, ToolKind::Button, L"Salvar", L"Salvar o relatório preparado (Ctrl+S)", 56},
     {kExportCommand, ToolKind::Button, L"Exportar...", L"Exportar para outro formato", 78},
-    {0, ToolKind::Gap, nullptr, nullptr, 10},
+    {kQuickExportCommand, ToolKind::Button, L"Exportar PDF", L"Exportar no formato da última exportação", 92},
+    {kPageSetupCommand, ToolKind::Button, L"Configurar página", L"Papel, orientação, margens e impressora",
+     108},
+    {0, ToolKind::Gap, nullptr, nullptr, 6},
     {kZoomOutCommand, ToolKind::Button, L"\x2212", L"Reduzir (Ctrl+\x2212)", 28},
-    {kZoomBox, ToolKind::ZoomBox, nullptr, L"Zoom", 130},
+    {kZoomBox, ToolKind::ZoomBox, nullptr, L"Zoom", 96},
     {kZoomInCommand, ToolKind::Button, L"+", L"Ampliar (Ctrl++)", 28},
-    {0, ToolKind::Gap, nullptr, nullptr, 10},
-    {kFindEdit, ToolKind::FindBox, L"Localizar texto", L"Texto a localizar (Ctrl+F)", 180},
+    {0, ToolKind::Gap, nullptr, nullptr, 6},
+    {kFindEdit, ToolKind::FindBox, L"Localizar texto", L"Texto a localizar (Ctrl+F)", 140},
     {kFindCommand, ToolKind::Button, L"Localizar", L"Localizar o próximo (F3)", 72},
     {kCopyCommand, ToolKind::Button, L"Copiar", L"Copiar a página para a área de transferência", 60},
-    {0, ToolKind::Gap, nullptr, nullptr, 10},
+    {kOutlineCommand, ToolKind::Toggle, L"Tópicos", L"Mostrar as seções do relatório", 64},
+    {0, ToolKind::Gap, nullptr, nullptr, 6},
     {kCloseCommand, ToolKind::Button, L"Fechar", L"Fechar a visualização (Esc)", 60},
 };
 
@@ -32,7 +36,7 @@ std::span<const ToolItem> previewToolItems() {
     return kItems;
 }
 
-TPreviewToolBar::TPreviewToolBar(HWND parent) : font_(ui::makeFont({L"Segoe UI", 9})) {
+TPreviewToolBar::TPreviewToolBar(HWND parent) : font_(previewFont()) {
     create({.className = L"SorvanePreviewToolBar",
             .title = L"ToolBar",
             .style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
@@ -49,10 +53,12 @@ HWND TPreviewToolBar::makeControl(const ToolItem& item) {
     HWND control = nullptr;
     switch (item.kind) {
     case ToolKind::Button:
-        control =
-            CreateWindowExW(0, WC_BUTTONW, item.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                            0, 0, 0, 0, hwnd(), menuId, ui::thisModule(), nullptr);
+    case ToolKind::Toggle: {
+        const DWORD kind = item.kind == ToolKind::Toggle ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON;
+        control = CreateWindowExW(0, WC_BUTTONW, item.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0,
+                                  0, 0, 0, hwnd(), menuId, ui::thisModule(), nullptr);
         break;
+    }
     case ToolKind::ZoomBox:
         control = CreateWindowExW(0, WC_COMBOBOXW, nullptr,
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 0, 0, 0,
@@ -84,6 +90,30 @@ void TPreviewToolBar::addTip(HWND control, const wchar_t* tip) {
     info.uId = reinterpret_cast<UINT_PTR>(control);
     info.lpszText = const_cast<wchar_t*>(tip);
     SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void TPreviewToolBar::setTip(int id, const std::wstring& tip) {
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(control(id));
+    info.lpszText = const_cast<wchar_t*>(tip.c_str());
+    SendMessageW(toolTips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+std::wstring TPreviewToolBar::tip(int id) const {
+    wchar_t text[512] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(control(id));
+    info.lpszText = text;
+    SendMessageW(toolTips_, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+ui::Font previewFont() {
+    return ui::makeFont({L"Segoe UI", 9});
 }
 
 std::wstring TPreviewToolBar::zoomText() const {

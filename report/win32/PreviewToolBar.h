@@ -15,17 +15,24 @@ enum PreviewCommand : int {
     kOpenCommand,
     kSaveCommand,
     kExportCommand,
+    kQuickExportCommand,
+    kPageSetupCommand,
     kZoomOutCommand,
     kZoomBox,
     kZoomInCommand,
     kFindEdit,
     kFindCommand,
     kCopyCommand,
+    kOutlineCommand,
     kCloseCommand,
+    kFirstPageCommand, // the page navigator, at the right of the status line
+    kPriorPageCommand,
+    kNextPageCommand,
+    kLastPageCommand,
     kExportFormatCommand = 200, // + the format's place in exportFormats()
 };
 
-enum class ToolKind { Button, ZoomBox, FindBox, Gap };
+enum class ToolKind { Button, Toggle, ZoomBox, FindBox, Gap };
 
 struct ToolItem {
     int id;
@@ -36,6 +43,9 @@ struct ToolItem {
 };
 // The bar's items from left to right.
 std::span<const ToolItem> previewToolItems();
+
+// The font of the preview's controls.
+ui::Font previewFont();
 
 class TPreviewToolBar : public ui::Win32Window {
 public:
@@ -52,6 +62,9 @@ public:
     std::wstring zoomText() const;
     void setZoomText(const std::wstring& text);
     std::wstring findText() const;
+    // A control's tool tip.
+    void setTip(int id, const std::wstring& tip);
+    std::wstring tip(int id) const;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -15,6 +15,7 @@
 #include "report/win32/Exports.h"
 #include "report/win32/FileDialogs.h"
 #include "report/win32/PageImage.h"
+#include "report/win32/PageSetupDialog.h"
 #include "report/win32/Printing.h"
 
 namespace sorvane::report {
@@ -41,6 +42,25 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     const char last = folder.back();
     return folder + (last == '\\' || last == '/' ? "" : "\\") + name;
 }
+
+// The last export of this process, for the next preview's quick export (window thread only).
+ExportChoice& lastExportOfProcess() {
+    static ExportChoice choice;
+    return choice;
+}
+
+struct NavigatorButton {
+    int id;
+    PageMove move;
+    const wchar_t* caption; // first, previous, next, last
+};
+constexpr NavigatorButton kNavigator[] = {{kFirstPageCommand, PageMove::First, L"\u00AB"},
+                                          {kPriorPageCommand, PageMove::Previous, L"\u2039"},
+                                          {kNextPageCommand, PageMove::Next, L"\u203A"},
+                                          {kLastPageCommand, PageMove::Last, L"\u00BB"}};
+constexpr int kNavigatorButtonWidth = 26; // design pixels
+constexpr int kPageLabelWidth = 110;
+constexpr int kOutlineWidth = 220;
 
 bool controlDown() {
     return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -81,22 +101,33 @@ HGLOBAL clipboardBitmap(const PageImage& image) {
 } // namespace
 
 TfrxPreviewForm::TfrxPreviewForm(const Report& report, HWND owner)
-    : report_(report), owner_(owner ? GetAncestor(owner, GA_ROOT) : nullptr),
-      statusFont_(ui::makeFont({L"Segoe UI", 9})), lastFolder_(documentsFolder()) {
-    RECT bounds{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
-    bounds = {0, 0, ui::scaled(1100), ui::scaled(760)};
+    : model_(report, lastExportOfProcess()), owner_(owner ? GetAncestor(owner, GA_ROOT) : nullptr),
+      font_(previewFont()), lastFolder_(exportFolder()) {
     create({.className = L"TfrxPreviewForm",
             .title = ui::wide(kTitle),
             .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
             .exStyle = WS_EX_CONTROLPARENT,
-            .bounds = bounds,
+            .bounds = {0, 0, ui::scaled(1100), ui::scaled(760)},
             .parent = owner_,
             .background = GetSysColorBrush(COLOR_BTNFACE)});
     toolBar_ = std::make_unique<TPreviewToolBar>(hwnd());
+    outline_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                               WS_CHILD | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                                   TVS_SHOWSELALWAYS,
+                               0, 0, 0, 0, hwnd(), nullptr, ui::thisModule(), nullptr);
     pageView_ = std::make_unique<TPageView>(hwnd(), static_cast<PageViewActions&>(*this));
     status_ = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE,
                               0, 0, 0, 0, hwnd(), nullptr, ui::thisModule(), nullptr);
-    SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
+    pageLabel_ = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, 0,
+                                 0, 0, hwnd(), nullptr, ui::thisModule(), nullptr);
+    for (const NavigatorButton& b : kNavigator) {
+        const HWND button =
+            CreateWindowExW(0, WC_BUTTONW, b.caption, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0,
+                            hwnd(), reinterpret_cast<HMENU>(INT_PTR(b.id)), ui::thisModule(), nullptr);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+    for (HWND control : {outline_, status_, pageLabel_})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
     const HWND zoom = toolBar_->zoomBox();
     for (int step : zoomSteps())
@@ -104,18 +135,21 @@ TfrxPreviewForm::TfrxPreviewForm(const Report& report, HWND owner)
     SendMessageW(zoom, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kFitWidth));
     SendMessageW(zoom, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kFitPage));
 
+    fillOutline();
     layout();
     refresh();
-    pageView_->setZoom(100);
-    updateZoomBox();
+    setZoomPercent(model_.zoom());
 }
 
-TfrxPreviewForm::~TfrxPreviewForm() = default;
+TfrxPreviewForm::~TfrxPreviewForm() {
+    lastExportOfProcess() = model_.lastExport();
+}
 
 std::string TfrxPreviewForm::statusText() const {
     wchar_t text[512] = {};
     GetWindowTextW(status_, text, 512);
-    return ui::narrow(text);
+    std::string shown = ui::narrow(text);
+    return shown.empty() ? shown : shown.substr(1); // without the leading gap
 }
 
 void TfrxPreviewForm::setStatus(const std::string& text) {
@@ -125,21 +159,44 @@ void TfrxPreviewForm::setStatus(const std::string& text) {
 
 void TfrxPreviewForm::refresh() {
     DisplayOptions options;
-    options.highlight = highlight_;
-    pageView_->showPage(buildDisplayList(report_, options));
+    options.highlight = model_.marked();
+    pageView_->showPage(buildDisplayList(model_.report(), options));
+    updateNavigator();
+}
+
+void TfrxPreviewForm::revealMarked() {
+    if (const ReportObject* object = model_.report().findObject(model_.marked()))
+        pageView_->reveal(placedOnSheet(model_.report(), object->rect));
 }
 
 void TfrxPreviewForm::updateZoomBox() {
     toolBar_->setZoomText(percentText(zoomPercent()));
 }
 
+void TfrxPreviewForm::updateNavigator() {
+    SetWindowTextW(pageLabel_, ui::wide(model_.pageText()).c_str());
+    for (const NavigatorButton& b : kNavigator)
+        EnableWindow(control(b.id), model_.canMove(b.move));
+    const HWND quick = toolBar_->control(kQuickExportCommand);
+    SetWindowTextW(quick, ui::wide(model_.quickExportText()).c_str());
+    const std::string name = model_.quickExportName();
+    toolBar_->setTip(kQuickExportCommand,
+                     ui::wide(name.empty() ? std::string("Exportar (escolher o nome do arquivo)")
+                                           : "Exportar para " + nativePath(joinPath(exportFolder(), name))));
+}
+
 void TfrxPreviewForm::setZoomPercent(int percent) {
-    pageView_->setZoom(std::clamp(percent, zoomSteps().front(), zoomSteps().back()));
+    model_.setZoom(percent);
+    pageView_->setZoom(model_.zoom());
     updateZoomBox();
 }
 
 void TfrxPreviewForm::zoomStep(bool in) {
-    setZoomPercent(in ? zoomInFrom(zoomPercent()) : zoomOutFrom(zoomPercent()));
+    if (in)
+        model_.zoomIn();
+    else
+        model_.zoomOut();
+    setZoomPercent(model_.zoom());
 }
 
 void TfrxPreviewForm::zoomChosen() {
@@ -152,7 +209,7 @@ void TfrxPreviewForm::zoomChosen() {
         setZoomPercent(pageView_->fitWidthZoom());
     else
         setZoomPercent(pageView_->fitPageZoom());
-    // The box shows the percentage, also after a fitting entry; after the selection settles.
+    // The box shows the percentage, also after a fitting entry, once the selection settles.
     PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(kZoomBox, CBN_CLOSEUP), LPARAM(toolBar_->zoomBox()));
 }
 
@@ -161,8 +218,87 @@ void TfrxPreviewForm::zoomTyped() {
     updateZoomBox();
 }
 
+void TfrxPreviewForm::movePage(PageMove move) {
+    if (model_.move(move)) refresh();
+    updateNavigator();
+}
+
+// ---- outline --------------------------------------------------------------------------------
+
+void TfrxPreviewForm::fillOutline() {
+    TreeView_DeleteAllItems(outline_);
+    outlineEntries_.clear();
+    const auto insert = [&](HTREEITEM parent, const OutlineNode& node) {
+        const std::wstring text = ui::wide(node.text);
+        TVINSERTSTRUCTW item{};
+        item.hParent = parent;
+        item.hInsertAfter = TVI_LAST;
+        item.item.mask = TVIF_TEXT | TVIF_PARAM;
+        item.item.pszText = const_cast<wchar_t*>(text.c_str());
+        item.item.lParam = LPARAM(outlineEntries_.size());
+        outlineEntries_.push_back(&node);
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    };
+    for (const OutlineNode& page : model_.outline()) {
+        const HTREEITEM top = insert(TVI_ROOT, page);
+        for (const OutlineNode& section : page.children)
+            insert(top, section);
+        TreeView_Expand(outline_, top, TVE_EXPAND);
+    }
+}
+
+void TfrxPreviewForm::outlineChosen(LPARAM entry) {
+    if (entry < 0 || std::size_t(entry) >= outlineEntries_.size()) return;
+    setStatus(model_.showOutlineEntry(*outlineEntries_[std::size_t(entry)]));
+    refresh();
+    revealMarked();
+}
+
+bool TfrxPreviewForm::chooseOutlineEntry(const std::string& text) {
+    const std::wstring wanted = ui::wide(text);
+    // Depth first through the tree's items.
+    for (HTREEITEM item = TreeView_GetRoot(outline_); item;) {
+        wchar_t shown[256] = {};
+        TVITEMW data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = shown;
+        data.cchTextMax = 256;
+        SendMessageW(outline_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+        if (wanted == shown) {
+            TreeView_SelectItem(outline_, nullptr); // choosing the selected item again chooses it anew
+            TreeView_SelectItem(outline_, item);
+            return true;
+        }
+        HTREEITEM next = TreeView_GetChild(outline_, item);
+        for (HTREEITEM up = item; !next && up; up = TreeView_GetParent(outline_, up))
+            next = TreeView_GetNextSibling(outline_, up);
+        item = next;
+    }
+    return false;
+}
+
+void TfrxPreviewForm::showOutline(bool shown) {
+    ShowWindow(outline_, shown ? SW_SHOW : SW_HIDE);
+    SendMessageW(toolBar_->control(kOutlineCommand), BM_SETCHECK, shown ? BST_CHECKED : BST_UNCHECKED, 0);
+    layout();
+}
+
+// ---- exports, printing, prepared reports ----------------------------------------------------
+
+std::string TfrxPreviewForm::exportFolder() const {
+    const std::string& folder = model_.lastExport().folder;
+    return folder.empty() ? documentsFolder() : folder;
+}
+
 std::string TfrxPreviewForm::proposedPath(ExportFormat format, const std::string& folder) const {
-    return joinPath(folder, proposedExportName(report_, format));
+    return joinPath(folder, model_.proposedName(format));
+}
+
+void TfrxPreviewForm::exported(ExportFormat format, const std::string& path) {
+    model_.exported(format, folderOf(path));
+    updateNavigator();
 }
 
 bool TfrxPreviewForm::exportTo(ExportFormat format, const std::string& path) {
@@ -170,19 +306,20 @@ bool TfrxPreviewForm::exportTo(ExportFormat format, const std::string& path) {
         const ui::BusyCursor busy;
         setStatus("Exportando...");
         try {
-            exportReport(report_, format, path);
+            exportReport(model_.report(), format, path);
         } catch (...) {
             setStatus("");
             throw;
         }
         setStatus("Exportado para " + nativePath(path));
+        exported(format, path);
     });
 }
 
 bool TfrxPreviewForm::saveTo(const std::string& path) {
     return ui::runGuarded(hwnd(), [&] {
         const ui::BusyCursor busy;
-        saveReport(report_, path);
+        saveReport(model_.report(), path);
         setStatus("Relatório salvo em " + nativePath(path));
     });
 }
@@ -191,8 +328,8 @@ bool TfrxPreviewForm::openFrom(const std::string& path) {
     return ui::runGuarded(hwnd(), [&] {
         const ui::BusyCursor busy;
         Report opened = openReport(path);
-        report_ = std::move(opened);
-        highlight_.clear();
+        model_.replaceReport(std::move(opened));
+        fillOutline();
         refresh();
         setStatus("Relatório aberto: " + nativePath(path));
     });
@@ -201,21 +338,20 @@ bool TfrxPreviewForm::openFrom(const std::string& path) {
 bool TfrxPreviewForm::printTo(const std::string& printer, const std::string& outputFile) {
     return ui::runGuarded(hwnd(), [&] {
         const ui::BusyCursor busy;
-        const PrinterDc dc = openPrinter(report_, printer);
-        printReport(report_, dc, outputFile);
+        const PrinterDc dc =
+            openPrinter(model_.report(), printer.empty() ? model_.pageSetup().printer : printer);
+        printReport(model_.report(), dc, outputFile);
         setStatus("Enviado para a impressora \"" + dc.printer() + "\".");
     });
 }
 
 bool TfrxPreviewForm::findText(const std::string& text) {
-    const std::optional<FindResult> found = findNextText(report_, text, highlight_);
-    if (!found) return false;
-    highlight_ = found->object;
-    setStatus(found->status);
+    const std::optional<std::string> status = model_.findNext(text);
+    if (!status) return false;
+    setStatus(*status);
     refresh();
-    if (const ReportObject* object = report_.findObject(highlight_))
-        pageView_->reveal(object->rect.translated(report_.margins.left, report_.margins.top));
-    return !highlight_.empty();
+    revealMarked();
+    return !model_.marked().empty();
 }
 
 void TfrxPreviewForm::findNext() {
@@ -230,7 +366,7 @@ void TfrxPreviewForm::findNext() {
 bool TfrxPreviewForm::copyPage() {
     return ui::runGuarded(hwnd(), [&] {
         const ui::BusyCursor busy;
-        const PageImage image = renderPageImage(report_, kJpegDpi);
+        const PageImage image = renderPageImage(model_.report(), kJpegDpi);
         HGLOBAL block = clipboardBitmap(image);
         if (!block) throw ExportError("Não há memória suficiente para copiar a página.");
         if (!OpenClipboard(hwnd())) {
@@ -248,12 +384,34 @@ bool TfrxPreviewForm::copyPage() {
     });
 }
 
+bool TfrxPreviewForm::applyPageSetup(const PageSetup& setup) {
+    const std::string why = model_.applyPageSetup(setup);
+    if (!why.empty()) {
+        ui::showError(hwnd(), why, "Configurar página");
+        return false;
+    }
+    refresh();
+    setStatus("Página configurada.");
+    return true;
+}
+
+void TfrxPreviewForm::pageSetupWithDialog() {
+    ui::runGuarded(hwnd(), [&] {
+        // A setup that leaves no room to print is refused and offered again as the user left it.
+        PageSetup shown = model_.pageSetup();
+        while (const std::optional<PageSetup> chosen = askPageSetup(hwnd(), shown)) {
+            if (applyPageSetup(*chosen)) return;
+            shown = *chosen;
+        }
+    });
+}
+
 void TfrxPreviewForm::print() {
     ui::runGuarded(hwnd(), [&] {
-        const PrinterDc dc = askPrinter(hwnd(), report_);
+        const PrinterDc dc = askPrinter(hwnd(), model_.report(), model_.pageSetup().printer);
         if (!dc) return; // cancelled
         const ui::BusyCursor busy;
-        printReport(report_, dc);
+        printReport(model_.report(), dc);
         setStatus("Enviado para a impressora \"" + dc.printer() + "\".");
     });
 }
@@ -261,9 +419,21 @@ void TfrxPreviewForm::print() {
 void TfrxPreviewForm::exportWithDialog(ExportFormat format) {
     const ExportFormatInfo& info = exportFormatInfo(format);
     const std::string path =
-        askSaveFileName(hwnd(), {"Exportar", proposedPath(format, lastFolder_), info.filter, info.suffix});
+        askSaveFileName(hwnd(), {"Exportar", proposedPath(format, exportFolder()), info.filter, info.suffix});
     if (path.empty()) return;
-    lastFolder_ = folderOf(path);
+    exportTo(format, path);
+}
+
+void TfrxPreviewForm::quickExport() {
+    const ExportFormat format = model_.lastExport().format;
+    const std::string name = model_.quickExportName();
+    if (name.empty()) return exportWithDialog(format);
+    const std::string path = joinPath(exportFolder(), name);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(std::u8string(path.begin(), path.end())), ec) &&
+        !ui::askYesNo(hwnd(), "O arquivo \"" + nativePath(path) + "\" já existe. Deseja substituí-lo?",
+                      "Exportação rápida"))
+        return;
     exportTo(format, path);
 }
 
@@ -282,9 +452,10 @@ void TfrxPreviewForm::showExportMenu() {
 }
 
 void TfrxPreviewForm::saveWithDialog() {
-    const std::string path = askSaveFileName(
-        hwnd(), {"Salvar relatório preparado", joinPath(lastFolder_, proposedPreparedReportName(report_)),
-                 kPreparedReportFilter, kPreparedReportSuffix});
+    const std::string path =
+        askSaveFileName(hwnd(), {"Salvar relatório preparado",
+                                 joinPath(lastFolder_, proposedPreparedReportName(model_.report())),
+                                 kPreparedReportFilter, kPreparedReportSuffix});
     if (path.empty()) return;
     lastFolder_ = folderOf(path);
     saveTo(path);
@@ -298,11 +469,15 @@ void TfrxPreviewForm::openWithDialog() {
     openFrom(path);
 }
 
+// ---- commands and keys ----------------------------------------------------------------------
+
 void TfrxPreviewForm::command(int id, int notification) {
     if (id >= kExportFormatCommand && id < kExportFormatCommand + int(exportFormats().size())) {
         exportWithDialog(exportFormats()[std::size_t(id - kExportFormatCommand)].format);
         return;
     }
+    for (const NavigatorButton& b : kNavigator)
+        if (id == b.id) return movePage(b.move);
     switch (id) {
     case kPrintCommand:
         print();
@@ -316,6 +491,12 @@ void TfrxPreviewForm::command(int id, int notification) {
     case kExportCommand:
         showExportMenu();
         break;
+    case kQuickExportCommand:
+        quickExport();
+        break;
+    case kPageSetupCommand:
+        pageSetupWithDialog();
+        break;
     case kZoomOutCommand:
         zoomStep(false);
         break;
@@ -328,6 +509,9 @@ void TfrxPreviewForm::command(int id, int notification) {
     case kCopyCommand:
         copyPage();
         break;
+    case kOutlineCommand:
+        showOutline(!IsWindowVisible(outline_));
+        break;
     case kCloseCommand:
         PostMessageW(hwnd(), WM_CLOSE, 0, 0);
         break;
@@ -338,6 +522,15 @@ void TfrxPreviewForm::command(int id, int notification) {
             updateZoomBox();
         break;
     }
+}
+
+LRESULT TfrxPreviewForm::notify(const NMHDR& header) {
+    if (header.hwndFrom != outline_) return 0;
+    if (header.code == TVN_SELCHANGEDW) {
+        const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+        if (change.itemNew.hItem) outlineChosen(change.itemNew.lParam);
+    }
+    return 0;
 }
 
 bool TfrxPreviewForm::ownsWindow(HWND window) const {
@@ -382,8 +575,8 @@ bool TfrxPreviewForm::preview(MSG& msg) {
             return zoomStep(false), true;
         }
     }
-    // Scrolling keys move the page unless a box is being edited.
-    if (!inFind && !inZoom && pageView_->scrollKey(key)) return true;
+    // Scrolling keys move the page unless a box or the outline has the focus.
+    if (!inFind && !inZoom && focus != outline_ && pageView_->scrollKey(key)) return true;
     return false;
 }
 
@@ -393,9 +586,27 @@ void TfrxPreviewForm::layout() {
     GetClientRect(hwnd(), &client);
     const int top = ui::scaled(TPreviewToolBar::kHeight);
     const int bottom = ui::scaled(kStatusHeight);
+    const int middle = std::max(0, int(client.bottom) - top - bottom);
     MoveWindow(toolBar_->hwnd(), 0, 0, client.right, top, TRUE);
-    MoveWindow(pageView_->hwnd(), 0, top, client.right, std::max(0, int(client.bottom) - top - bottom), TRUE);
-    MoveWindow(status_, 0, std::max(top, int(client.bottom) - bottom), client.right, bottom, TRUE);
+    int left = 0;
+    if (IsWindowVisible(outline_)) {
+        left = std::min(int(client.right) / 2, ui::scaled(kOutlineWidth));
+        MoveWindow(outline_, 0, top, left, middle, TRUE);
+    }
+    MoveWindow(pageView_->hwnd(), left, top, std::max(0, int(client.right) - left), middle, TRUE);
+    // The status line, and the page navigator at its right.
+    const int y = std::max(top, int(client.bottom) - bottom);
+    const int button = ui::scaled(kNavigatorButtonWidth), label = ui::scaled(kPageLabelWidth);
+    int x = std::max(0, int(client.right) - 4 * button - label);
+    MoveWindow(status_, 0, y, x, bottom, TRUE);
+    for (int i = 0; i < 4; ++i) {
+        MoveWindow(control(kNavigator[i].id), x, y, button, bottom, TRUE);
+        x += button;
+        if (i == 1) {
+            MoveWindow(pageLabel_, x, y, label, bottom, TRUE);
+            x += label;
+        }
+    }
 }
 
 LRESULT TfrxPreviewForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -406,6 +617,8 @@ LRESULT TfrxPreviewForm::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_NOTIFY:
+        return notify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_SETCURSOR:
         if (ui::busyCursorShown()) {
             SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));

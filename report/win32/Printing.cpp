@@ -1,139 +1,51 @@
 #include "report/win32/Printing.h"
 
 #include <commdlg.h>
-#include <winspool.h>
-
-#include <memory>
-#include <vector>
 
 #include "platform/ui/WideText.h"
+#include "report/model/PageSetup.h"
 #include "report/model/SafeWrite.h"
-#include "report/win32/GdiPainter.h"
+#include "report/win32/PrinterSettings.h"
 
 namespace sorvane::report {
 namespace {
 
-// DMPAPER code of the report's paper; A4 for a size Windows has no code for here.
-short paperCode(const Report& report) {
-    const double shortSide = std::min(report.paperSize.width, report.paperSize.height);
-    const double longSide = std::max(report.paperSize.width, report.paperSize.height);
-    struct Paper {
-        double w, h;
-        short code;
-    };
-    constexpr Paper kPapers[] = {{210, 297, DMPAPER_A4},
-                                 {297, 420, DMPAPER_A3},
-                                 {148, 210, DMPAPER_A5},
-                                 {215.9, 279.4, DMPAPER_LETTER},
-                                 {215.9, 355.6, DMPAPER_LEGAL}};
-    for (const Paper& p : kPapers)
-        if (std::abs(p.w - shortSide) < 0.5 && std::abs(p.h - longSide) < 0.5) return p.code;
-    return DMPAPER_A4;
-}
-
-// Puts the report's paper and orientation into a printer's settings.
-void setPaper(DEVMODEW& mode, const Report& report) {
-    mode.dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
-    mode.dmOrientation = report.landscape() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    mode.dmPaperSize = paperCode(report);
+// DMPAPER code of the report's paper; A4 for a size the page setup does not offer.
+int paperCode(const Report& report) {
+    const PaperSize* paper = paperOf(report.paperSize);
+    return paper ? paper->code : DMPAPER_A4;
 }
 
 std::string quoted(const std::string& printer) {
     return "\"" + printer + "\"";
 }
 
-// The printer's own settings (DEVMODE with its driver's private part), or empty when the
-// printer is unknown.
-std::vector<unsigned char> printerSettings(const std::wstring& printer) {
-    HANDLE handle = nullptr;
-    if (!OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), &handle, nullptr)) return {};
-    std::vector<unsigned char> settings;
-    const LONG size =
-        DocumentPropertiesW(nullptr, handle, const_cast<wchar_t*>(printer.c_str()), nullptr, nullptr, 0);
-    if (size > 0) {
-        settings.resize(std::size_t(size));
-        if (DocumentPropertiesW(nullptr, handle, const_cast<wchar_t*>(printer.c_str()),
-                                reinterpret_cast<DEVMODEW*>(settings.data()), nullptr, DM_OUT_BUFFER) != IDOK)
-            settings.clear();
-    }
-    ClosePrinter(handle);
-    return settings;
-}
-
-// Global memory for the print dialog, freed when the holder goes.
-class GlobalBlock {
-public:
-    explicit GlobalBlock(HGLOBAL h = nullptr) : h_(h) {}
-    ~GlobalBlock() {
-        if (h_) GlobalFree(h_);
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    HGLOBAL& handle() { return h_; }
-
-private:
-    HGLOBAL h_;
-};
-
-// Locks a global block for the holder's life.
-template <typename T> class Locked {
-public:
-    explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<T*>(GlobalLock(h)) : nullptr) {}
-    ~Locked() {
-        if (p_) GlobalUnlock(h_);
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-    T* get() const { return p_; }
-
-private:
-    HGLOBAL h_;
-    T* p_;
-};
-
-HGLOBAL globalCopy(const void* data, std::size_t size) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!block) return nullptr;
-    if (void* p = GlobalLock(block)) {
-        memcpy(p, data, size);
-        GlobalUnlock(block);
-    }
-    return block;
+std::string chosenOrDefault(const std::string& printer) {
+    const std::string name = printer.empty() ? defaultPrinterName() : printer;
+    if (name.empty()) throw ExportError("Nenhuma impressora está instalada.");
+    return name;
 }
 
 } // namespace
 
-std::string defaultPrinterName() {
-    DWORD size = 0;
-    GetDefaultPrinterW(nullptr, &size);
-    if (size == 0) return {};
-    std::wstring name(size, L'\0');
-    if (!GetDefaultPrinterW(name.data(), &size)) return {};
-    name.resize(wcslen(name.c_str()));
-    return ui::narrow(name);
-}
-
 PrinterDc openPrinter(const Report& report, const std::string& printer) {
-    const std::string name = printer.empty() ? defaultPrinterName() : printer;
-    if (name.empty()) throw ExportError("Nenhuma impressora está instalada.");
+    const std::string name = chosenOrDefault(printer);
     const std::wstring wideName = ui::wide(name);
     std::vector<unsigned char> settings = printerSettings(wideName);
     if (settings.empty()) throw ExportError("A impressora " + quoted(name) + " não está disponível.");
     auto* mode = reinterpret_cast<DEVMODEW*>(settings.data());
-    setPaper(*mode, report);
+    setPaper(*mode, paperCode(report), report.landscape());
     const HDC dc = CreateDCW(L"WINSPOOL", wideName.c_str(), nullptr, mode);
     if (!dc) throw ExportError("Não foi possível abrir a impressora " + quoted(name) + ".");
     return PrinterDc(dc, name);
 }
 
-PrinterDc askPrinter(HWND owner, const Report& report) {
-    const std::string name = defaultPrinterName();
-    if (name.empty()) throw ExportError("Nenhuma impressora está instalada.");
-    GlobalBlock mode, names;
+PrinterDc askPrinter(HWND owner, const Report& report, const std::string& printer) {
+    const std::string name = chosenOrDefault(printer);
+    GlobalBlock mode, names(devNamesOf(ui::wide(name)));
     std::vector<unsigned char> settings = printerSettings(ui::wide(name));
     if (!settings.empty()) {
-        auto* preset = reinterpret_cast<DEVMODEW*>(settings.data());
-        setPaper(*preset, report);
+        setPaper(*reinterpret_cast<DEVMODEW*>(settings.data()), paperCode(report), report.landscape());
         mode.handle() = globalCopy(settings.data(), settings.size());
     }
 
@@ -141,6 +53,7 @@ PrinterDc askPrinter(HWND owner, const Report& report) {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.hDevMode = mode.handle();
+    dialog.hDevNames = names.handle();
     dialog.Flags =
         PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_NOCURRENTPAGE | PD_USEDEVMODECOPIESANDCOLLATE;
     dialog.nStartPage = START_PAGE_GENERAL;
@@ -150,18 +63,17 @@ PrinterDc askPrinter(HWND owner, const Report& report) {
     mode.handle() = dialog.hDevMode;
     names.handle() = dialog.hDevNames;
     PrinterDc chosen;
-    std::string printer = name;
-    if (const Locked<DEVNAMES> devNames(dialog.hDevNames); devNames.get())
-        printer =
-            ui::narrow(reinterpret_cast<const wchar_t*>(devNames.get()) + devNames.get()->wDeviceOffset);
-    if (dialog.hDC) chosen = PrinterDc(dialog.hDC, printer);
+    if (dialog.hDC) {
+        const std::string picked = printerOf(dialog.hDevNames);
+        chosen = PrinterDc(dialog.hDC, picked.empty() ? name : picked);
+    }
     if (FAILED(shown))
         throw ExportError("Não foi possível mostrar a janela de impressão (erro " +
                           std::to_string(static_cast<unsigned long>(shown)) + ").");
     if (dialog.dwResultAction != PD_RESULT_PRINT || !chosen) return {};
     // The report prints on its own paper and orientation whatever the dialog's settings.
     if (const Locked<DEVMODEW> changed(dialog.hDevMode); changed.get()) {
-        setPaper(*changed.get(), report);
+        setPaper(*changed.get(), paperCode(report), report.landscape());
         ResetDCW(chosen.get(), changed.get());
     }
     return chosen;

@@ -41,17 +41,14 @@ private:
     std::string printer_;
 };
 
-// The system's default printer (UTF-8), empty when there is none.
-std::string defaultPrinterName();
-
 // A device context of the printer (empty name: the default printer) set to the report's paper
 // and orientation. Throws ExportError saying why when there is no such printer.
 PrinterDc openPrinter(const Report& report, const std::string& printer);
 
-// The print dialog, preset to the report's paper and orientation on the default printer. An
-// empty holder when the user cancelled; throws ExportError when the dialog cannot be shown
-// (no printer installed, among others).
-PrinterDc askPrinter(HWND owner, const Report& report);
+// The print dialog, preset to the report's paper and orientation on the printer (empty: the
+// default one). An empty holder when the user cancelled; throws ExportError when the dialog
+// cannot be shown (no printer installed, among others).
+PrinterDc askPrinter(HWND owner, const Report& report, const std::string& printer);
 
 // Prints the page as one document named after the export file name; outputFile (UTF-8), when
 // given, sends the printer's output to that file instead of the printer's port. Throws

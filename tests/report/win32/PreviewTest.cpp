@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 
-#include "Win32TestSupport.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/WideText.h"
@@ -22,6 +21,7 @@
 #include "report/win32/PreviewWindow.h"
 #include "tests/detail/win32/ModalScript.h"
 #include "tests/report/ReportFixtures.h"
+#include "tests/report/win32/support/Win32TestSupport.h"
 
 using namespace sorvane;
 using namespace sorvane::report;
@@ -114,8 +114,9 @@ TEST_F(PreviewWindow, ToolBarHasTheLinuxPreviewsItemsWithTipsAndTheZoomBoxItsSte
         EXPECT_GT(r.right - r.left, 0) << item.id;
     }
     EXPECT_EQ(SendMessageW(form.toolBar().toolTips(), TTM_GETTOOLCOUNT, 0, 0), controls);
-    for (int id : {kPrintCommand, kExportCommand, kZoomInCommand, kZoomOutCommand, kFindCommand, kCopyCommand,
-                   kCloseCommand, kOpenCommand, kSaveCommand})
+    for (int id : {kPrintCommand, kExportCommand, kQuickExportCommand, kPageSetupCommand, kZoomInCommand,
+                   kZoomOutCommand, kFindCommand, kCopyCommand, kOutlineCommand, kCloseCommand, kOpenCommand,
+                   kSaveCommand})
         EXPECT_NE(form.toolBar().control(id), nullptr) << id;
     const HWND zoom = form.toolBar().zoomBox();
     ASSERT_EQ(SendMessageW(zoom, CB_GETCOUNT, 0, 0), LRESULT(zoomSteps().size() + 2));
@@ -346,6 +347,140 @@ TEST_F(PreviewWindow, PrintingTwiceShowsOnlyTheSecondPrintsPage) {
     openPrintPreview(loadDashboardFixture("dashboard_simple"), nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(shownStore, "CORVELO");
+}
+
+std::wstring windowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+TEST_F(PreviewWindow, TheNavigatorSaysWhichPageAndItsButtonsFollowThePages) {
+    TfrxPreviewForm form(simpleReport(), nullptr);
+    EXPECT_EQ(ui::narrow(windowText(form.pageLabel())), form.model().pageText());
+    EXPECT_EQ(windowText(form.pageLabel()), L"Página 1 de 1");
+    // One page: no move leads anywhere, and a click changes nothing.
+    for (int id : {kFirstPageCommand, kPriorPageCommand, kNextPageCommand, kLastPageCommand}) {
+        ASSERT_NE(form.control(id), nullptr) << id;
+        EXPECT_FALSE(IsWindowEnabled(form.control(id))) << id;
+        SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        EXPECT_EQ(form.model().currentPage(), 1);
+    }
+}
+
+TEST_F(PreviewWindow, TheOutlineListsTheSectionsAndChoosingOneMarksAndShowsIt) {
+    TfrxPreviewForm form(simpleReport(), nullptr);
+    ShowWindow(form.hwnd(), SW_SHOWMAXIMIZED);
+    EXPECT_FALSE(IsWindowVisible(form.outlineTree()));
+    click(form, kOutlineCommand);
+    EXPECT_TRUE(IsWindowVisible(form.outlineTree()));
+    RECT tree, page;
+    GetWindowRect(form.outlineTree(), &tree);
+    GetWindowRect(form.pageView().hwnd(), &page);
+    EXPECT_LE(tree.right, page.left) << "the page area gives the tree its width";
+
+    // The tree holds the model's outline: the page, and under it the sections in reading order.
+    const HWND outline = form.outlineTree();
+    std::vector<std::string> shown;
+    for (HTREEITEM page1 = TreeView_GetRoot(outline); page1; page1 = TreeView_GetNextSibling(outline, page1))
+        for (HTREEITEM item = TreeView_GetChild(outline, page1); item;
+             item = TreeView_GetNextSibling(outline, item)) {
+            wchar_t text[128] = {};
+            TVITEMW data{};
+            data.mask = TVIF_TEXT;
+            data.hItem = item;
+            data.pszText = text;
+            data.cchTextMax = 128;
+            SendMessageW(outline, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+            shown.push_back(ui::narrow(text));
+        }
+    std::vector<std::string> expected;
+    for (const OutlineNode& section : form.model().outline().front().children)
+        expected.push_back(section.text);
+    EXPECT_EQ(shown, expected);
+    ASSERT_GE(expected.size(), 10u);
+
+    form.setZoomPercent(400);
+    ASSERT_TRUE(form.chooseOutlineEntry("Saldos"));
+    const ReportObject* marked = form.report().findObject(form.highlighted());
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->text, "Saldos");
+    EXPECT_FALSE(form.statusText().empty());
+    // Scrolled so that the section's heading is in view.
+    const RECT sheet = form.pageView().sheetRect();
+    const RectMm onSheet = placedOnSheet(form.report(), marked->rect);
+    const double px = double(sheet.right - sheet.left) / form.report().paperSize.width;
+    const POINT corner{sheet.left + LONG(onSheet.left * px), sheet.top + LONG(onSheet.top * px)};
+    RECT view;
+    GetClientRect(form.pageView().hwnd(), &view);
+    EXPECT_TRUE(PtInRect(&view, corner));
+    grabWindow(form.hwnd(), "preview-outline");
+    // The page's own entry unmarks.
+    ASSERT_TRUE(form.chooseOutlineEntry(form.model().outline().front().text));
+    EXPECT_EQ(form.highlighted(), "");
+    click(form, kOutlineCommand);
+    EXPECT_FALSE(IsWindowVisible(form.outlineTree()));
+}
+
+TEST_F(PreviewWindow, QuickExportWritesTheLastFormatIntoTheLastFolderAndAsksBeforeReplacing) {
+    const UnixTempDir dir;
+    {
+        // A first preview exports an XLSX through the dialog: the next quick export is XLSX there.
+        TfrxPreviewForm first(simpleReport(), nullptr);
+        FileDialogRecorder dialogs;
+        dialogs.answer = dir.file("antes.xlsx");
+        first.exportWithDialog(ExportFormat::Xlsx);
+        EXPECT_EQ(ui::narrow(windowText(first.toolBar().control(kQuickExportCommand))), "Exportar XLSX");
+    }
+    TfrxPreviewForm form(simpleReport(), nullptr);
+    const HWND quick = form.toolBar().control(kQuickExportCommand);
+    EXPECT_EQ(ui::narrow(windowText(quick)), form.model().quickExportText());
+    EXPECT_EQ(ui::narrow(windowText(quick)), "Exportar XLSX");
+    const std::string target = dir.file(form.model().quickExportName());
+    EXPECT_NE(ui::narrow(form.toolBar().tip(kQuickExportCommand)).find(form.model().quickExportName()),
+              std::string::npos);
+    {
+        FileDialogRecorder dialogs;
+        ui::MessageRecorder boxes;
+        click(form, kQuickExportCommand);
+        EXPECT_TRUE(dialogs.calls().empty()) << "no dialog: the name is the proposed one";
+        EXPECT_TRUE(boxes.calls().empty());
+        EXPECT_EQ(fileStart(target, 2), "PK");
+    }
+    // The file is there now: the user is asked; No keeps the file as it is.
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "kept";
+    {
+        ui::MessageRecorder boxes;
+        boxes.questionAnswer = false;
+        click(form, kQuickExportCommand);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls().front().kind, ui::MessageKind::Question);
+        EXPECT_NE(boxes.calls().front().text.find("já existe"), std::string::npos);
+        EXPECT_EQ(fileStart(target, 4), "kept");
+        boxes.questionAnswer = true;
+        click(form, kQuickExportCommand);
+        EXPECT_EQ(fileStart(target, 2), "PK");
+    }
+}
+
+TEST_F(PreviewWindow, APageSetupChangesThePageAndOneWithoutRoomIsRefused) {
+    TfrxPreviewForm form(simpleReport(), nullptr);
+    PageSetup setup = form.model().pageSetup();
+    setup.landscape = false;
+    setup.margins = {20, 15, 20, 15};
+    ASSERT_TRUE(form.applyPageSetup(setup));
+    EXPECT_EQ(form.statusText(), "Página configurada.");
+    EXPECT_EQ(form.report().paperSize, (SizeMm{210, 297}));
+    EXPECT_EQ(form.pageView().page().sheet, (SizeMm{210, 297})) << "the page shown follows";
+
+    ui::MessageRecorder boxes;
+    PageSetup tight = setup;
+    tight.margins = {100, 10, 100, 10};
+    EXPECT_FALSE(form.applyPageSetup(tight));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls().front().kind, ui::MessageKind::Error);
+    EXPECT_EQ(boxes.calls().front().text, pageSetupProblem(tight));
+    EXPECT_EQ(form.model().pageSetup().margins, setup.margins) << "the setup in force stays";
 }
 
 } // namespace

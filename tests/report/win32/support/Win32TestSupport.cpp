@@ -1,4 +1,4 @@
-#include "Win32TestSupport.h"
+#include "tests/report/win32/support/Win32TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/WideText.h"
 
 namespace sorvane::report::testing {
 namespace {
@@ -52,13 +53,25 @@ std::string shellQuoted(const std::string& text) {
 
 std::string runUnix(const std::string& command, int* status) {
     const UnixTempDir scratch;
-    const std::string output = scratch.file("output");
-    const std::string line = command + " >" + shellQuoted(output) + " 2>&1";
+    const std::string output = scratch.file("output"), done = scratch.file("status");
+    // Wine starts a Linux program without a Windows process to wait for: the shell says it has
+    // finished by writing its exit status last, in one rename.
+    const std::string line = "(" + command + ") >" + shellQuoted(output) + " 2>&1; echo $? >" +
+                             shellQuoted(done + ".part") + "; mv " + shellQuoted(done + ".part") + " " +
+                             shellQuoted(done);
+    // One argument in quotes by the system's rule: backslashes are literal except before a quote.
     std::wstring commandLine = L"/bin/sh -c \"";
-    for (char c : line) {
-        if (c == '"' || c == '\\') commandLine += L'\\';
-        commandLine += wchar_t(static_cast<unsigned char>(c));
+    std::size_t backslashes = 0;
+    for (wchar_t c : ui::wide(line)) {
+        if (c == L'\\') {
+            ++backslashes;
+        } else {
+            if (c == L'"') commandLine.append(backslashes + 1, L'\\');
+            backslashes = 0;
+        }
+        commandLine += c;
     }
+    commandLine.append(backslashes, L'\\');
     commandLine += L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -68,12 +81,20 @@ std::string runUnix(const std::string& command, int* status) {
         ADD_FAILURE() << "cannot start /bin/sh: error " << GetLastError();
         return {};
     }
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    if (status) *status = int(code);
+    std::error_code ec;
+    for (int waited = 0; !std::filesystem::exists(done, ec); waited += 20) {
+        if (waited > 60000) {
+            ADD_FAILURE() << "the command did not finish: " << command;
+            return {};
+        }
+        Sleep(20);
+    }
+    std::ifstream statusFile(done);
+    int code = -1;
+    statusFile >> code;
+    if (status) *status = code;
     std::ifstream in(output, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
