@@ -142,18 +142,6 @@ bool TfrmLocalizarPedido::previewKey(const MSG& msg) {
             return true;
         }
         break;
-    case VK_APPS:
-        if (msg.hwnd == grid_->hwnd()) {
-            openColumnMenuFromContext(grid_->hwnd(), -1);
-            return true;
-        }
-        break;
-    case VK_F10:
-        if (msg.hwnd == grid_->hwnd() && GetKeyState(VK_SHIFT) < 0) {
-            openColumnMenuFromContext(grid_->hwnd(), -1);
-            return true;
-        }
-        break;
     }
     return false;
 }

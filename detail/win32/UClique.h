@@ -80,8 +80,8 @@ private:
     void navigatorClicked(int button) override;
     void menuCommand(UINT id);
     void openColumnMenuFromContext(HWND source, LPARAM at);
-    // Keys the window sees before the focused control: Esc, Enter in the filter inputs, the
-    // menu key and Shift+F10 on the grid.
+    // Keys the window sees before the focused control: Esc, and Enter in the filter inputs. The
+    // menu key and Shift+F10 reach the window as the system's WM_CONTEXTMENU.
     bool previewKey(const MSG& msg);
     void showLoaded();
     void layout();

@@ -112,6 +112,20 @@ inline std::vector<std::string> menuItems(HMENU menu) {
     return items;
 }
 
+// Whether a popup menu of this thread is open (the system's menu window class).
+inline BOOL CALLBACK findMenuWindow(HWND window, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) != L"#32768" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+inline bool menuOpen() {
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), &findMenuWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 class DetailWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -169,6 +183,18 @@ protected:
         SetWindowTextW(input, L"");
         for (wchar_t c : text)
             SendMessageW(input, WM_CHAR, c, 0);
+    }
+    // Keys typed on the keyboard (virtual key, KEYEVENTF_KEYUP or 0), to the focused window.
+    static void type(std::initializer_list<std::pair<WORD, DWORD>> strokes) {
+        std::vector<INPUT> keys;
+        for (const auto& [key, flags] : strokes) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = key;
+            in.ki.dwFlags = flags;
+            keys.push_back(in);
+        }
+        SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
     }
     static void setDate(HWND picker, int year, int month, int day) {
         SYSTEMTIME t{};

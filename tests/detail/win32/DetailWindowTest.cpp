@@ -292,13 +292,26 @@ TEST_F(DetailWindowTest, ShownModallyOverItsOwnerAndEscFromTheFilterPanelClosesI
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
-TEST_F(DetailWindowTest, TheMenuKeyAndARightClickOpenTheColumnMenu) {
+TEST_F(DetailWindowTest, ShiftF10TheMenuKeyAndARightClickOpenTheColumnMenu) {
     loadPayables();
-    std::vector<std::string> byKey, byClick;
+    std::vector<std::string> byShiftF10, byKey, byClick;
     ModalScript script(
-        {[&] { openMenu("Vencimento"); }, [&] { PostMessageW(list(), WM_KEYDOWN, VK_APPS, 0); },
+        {[&] { openMenu("Vencimento"); },
+         [&] {
+             // Shift+F10 typed on the keyboard, as the system delivers it to the focused list.
+             SetForegroundWindow(form->hwnd());
+             SetFocus(list());
+             type({{VK_SHIFT, 0}, {VK_F10, 0}, {VK_F10, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}});
+         },
+         [&] { // inside the menu the keys opened
+             if (menuOpen()) byShiftF10 = menuItems(form->menus().lastMenu());
+             EndMenu();
+         },
+         [&] {
+             type({{VK_APPS, 0}, {VK_APPS, KEYEVENTF_KEYUP}});
+         },
          [&] { // inside the menu the key opened
-             byKey = menuItems(form->menus().lastMenu());
+             if (menuOpen()) byKey = menuItems(form->menus().lastMenu());
              EndMenu();
          },
          [&] {
@@ -312,12 +325,14 @@ TEST_F(DetailWindowTest, TheMenuKeyAndARightClickOpenTheColumnMenu) {
              PostMessageW(list(), WM_RBUTTONUP, 0, at);
          },
          [&] {
-             byClick = menuItems(form->menus().lastMenu());
+             if (menuOpen()) byClick = menuItems(form->menus().lastMenu());
              EndMenu();
          },
          [&] { PostMessageW(list(), WM_KEYDOWN, VK_ESCAPE, 0); }},
         [&] { return form->alive(); }, [&] { DestroyWindow(form->hwnd()); });
     form->showModal();
+    ASSERT_FALSE(byShiftF10.empty());
+    EXPECT_EQ(byShiftF10.back(), ">Filtro de Vencimento");
     ASSERT_FALSE(byKey.empty());
     EXPECT_EQ(byKey.back(), ">Filtro de Vencimento");
     ASSERT_FALSE(byClick.empty());
