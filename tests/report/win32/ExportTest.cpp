@@ -169,7 +169,7 @@ TEST_F(Exports, HtmlAndSpreadsheetXmlParseAndHoldThePagesTexts) {
 
 TEST_F(Exports, JpegIsThePageAtTheExportsResolution) {
     const std::string jpeg = exported(ExportFormat::Jpeg);
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || true);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // the thread may have it already
     IWICImagingFactory* factory = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                reinterpret_cast<void**>(&factory)),
@@ -211,7 +211,7 @@ TEST_F(Exports, JpegIsThePageAtTheExportsResolution) {
     frame->Release();
     decoder->Release();
     factory->Release();
-    CoUninitialize();
+    if (SUCCEEDED(com)) CoUninitialize();
 }
 
 } // namespace

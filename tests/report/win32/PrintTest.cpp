@@ -57,9 +57,11 @@ public:
         EXPECT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder),
                                                sizeof folder, &size));
         const std::wstring ppd = std::wstring(folder) + L"\\sorvane-file-printer.ppd";
-        EXPECT_TRUE(CopyFileW(
+        // Test programs running side by side share it: the first one puts it there.
+        const bool copied = CopyFileW(
             ui::wide(std::string(SORVANE_REPORT_WIN32_TEST_DIR) + "/fixtures/file-printer.ppd").c_str(),
-            ppd.c_str(), FALSE));
+            ppd.c_str(), TRUE);
+        EXPECT_TRUE(copied || GetLastError() == ERROR_FILE_EXISTS) << GetLastError();
         DRIVER_INFO_3W driver{};
         driver.cVersion = 3;
         driver.pName = const_cast<wchar_t*>(kDriver);
