@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "client/Velmora.Settings.h"
+#include "dashboard/model/PanelTable.h"
 #include "platform/format/Text.h"
 #include "shell/Config.h"
 #include "shell/PluginState.h"
@@ -100,7 +101,17 @@ PanelFigures DashboardModel::panelFigures() const {
 DetailRequest DashboardModel::detailRequest(std::string_view kind) const {
     auto [first, last] = detailPeriod(inputs_.calculation, inputs_.comparison, inputs_.comparing);
     return DetailRequest{std::string(kind), asciiLower(pluginState().currentStoreKey), std::move(first),
-                         std::move(last)};
+                         std::move(last), std::nullopt};
+}
+
+DetailRequest DashboardModel::detailRequestOfRow(int row) const {
+    const PanelRow& r = panelRows()[std::size_t(row)];
+    DetailRequest request = detailRequest(r.detailKind);
+    // In comparison mode the figure is a difference of two balances: no sum of rows.
+    const std::string_view member = reconciledMember(r.field);
+    if (!inputs_.comparing && !member.empty())
+        request.figure = PanelFigure{calculationView_.current().number(r.field), std::string(member)};
+    return request;
 }
 
 } // namespace sorvane

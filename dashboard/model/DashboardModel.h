@@ -68,6 +68,9 @@ public:
 
     // What a click on a figure of `kind` opens now: the current store key and the period.
     DetailRequest detailRequest(std::string_view kind) const;
+    // ... and what a click on the figure of a linked panel row opens: in simple mode, with the
+    // figure the detail is compared with when the figure is the sum of its rows.
+    DetailRequest detailRequestOfRow(int row) const;
 
 private:
     TVelmoraConnection connection_; // before the views, which keep a pointer to it

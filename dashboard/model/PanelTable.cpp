@@ -334,6 +334,46 @@ int panelRowOfLabel(std::string_view label) {
     return it == kRows.end() ? -1 : int(it - kRows.begin());
 }
 
+namespace {
+
+// The demo data's reconciliation: every figure that is the plain sum of its detail rows.
+constexpr std::array<ReconciledLink, 22> kReconciledLinks{{
+    {"estoqueEntradas", "total"},
+    {"estoqueAjustes", "total"},
+    {"estoqueDevolucoes", "total"},
+    {"estoqueVendas", "total"},
+    {"estoqueTransferencias", "total"},
+    {"estoqueTrocas", "total"},
+    {"estoqueCalculos", "fabricaDif"},
+    {"saldoMercadoriaAvariada", "total"},
+    {"inadimplenciaTotal", "valor"},
+    {"lotesPedEnviados", "total"},
+    {"lotesPedEnviadosAnterior", "total"},
+    {"lotesTransferencias", "total"},
+    {"receberTotal", "valor"},
+    {"caixaTotal", "valor"},
+    {"pagarFornecedor", "valor"},
+    {"pagarTotalGeral", "valor"},
+    {"saldoTotal", "valor"},
+    {"faturamentoLoja", "total"},
+    {"saldoLiquido", "totalLucro"},
+    {"saldoCredito", "total"},
+    {"saldoDespesasSim", "valor"},
+    {"saldoPerdido", "valor"},
+}};
+
+} // namespace
+
+std::span<const ReconciledLink> reconciledLinks() {
+    return kReconciledLinks;
+}
+
+std::string_view reconciledMember(std::string_view field) {
+    const auto it = std::find_if(kReconciledLinks.begin(), kReconciledLinks.end(),
+                                 [&](const ReconciledLink& l) { return l.field == field; });
+    return it == kReconciledLinks.end() ? std::string_view() : it->member;
+}
+
 int sectionTop(PanelSectionId section) {
     return geometry().sectionTop.at(std::size_t(section));
 }

@@ -92,6 +92,17 @@ std::span<const PanelRow, kPanelRowCount> panelRows();
 // Index of the row whose figure label has this name; -1 when none.
 int panelRowOfLabel(std::string_view label);
 
+// A link whose figure, in simple mode, is the sum of one member over the rows of its detail:
+// the figure's record field and that member. Links left out show another kind of value (a
+// part of the rows, such as one manufacturer's entries), so their detail is not compared.
+struct ReconciledLink {
+    std::string_view field;
+    std::string_view member;
+};
+std::span<const ReconciledLink> reconciledLinks();
+// The member a linked figure's detail total must equal, or "" when the figure does not reconcile.
+std::string_view reconciledMember(std::string_view field);
+
 // ---- Geometry --------------------------------------------------------------------------
 inline constexpr int kHeadingHeight = 22;
 inline constexpr int kRowHeight = 18;

@@ -477,20 +477,20 @@ void TFormPrincipal::connectPanelLinks() {
     const auto rows = panelRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].linked()) continue;
-        connect(panel.figures[i], &TFigureLabel::clicked, this, [this, kind = rows[i].detailKind] {
-            ui::runGuarded(this, [this, kind] { openDetail(kind); });
-        });
+        connect(panel.figures[i], &TFigureLabel::clicked, this,
+                [this, row = int(i)] { ui::runGuarded(this, [this, row] { openDetail(row); }); });
     }
 }
 
-void TFormPrincipal::openDetail(std::string_view kind) {
+void TFormPrincipal::openDetail(int row) {
     model_.setInputs(sideBarInputs());
-    const DetailRequest request = model_.detailRequest(kind);
+    const DetailRequest request = model_.detailRequestOfRow(row);
     const auto [w, h] = detailWindowSize(width(), height());
     beginWait(kDetailWaitText);
     auto form = std::make_unique<TfrmLocalizarPedido>(); // no owner: it frees itself once closed
     form->setWindowTitle(QString::fromStdString(request.kind));
     form->resize(w, h);
+    form->setPanelFigure(request.figure);
     try {
         form->GetData(request.kind, request.storeKey, request.firstDay, request.lastDay, model_.Connection());
     } catch (...) {

@@ -82,8 +82,9 @@ private:
     void SpeedButton1Click();
     void btnClick();
     void FormClose();
-    // A linked figure clicked: loads the detail window of `kind` and shows it modally.
-    void openDetail(std::string_view kind);
+    // The linked figure of panel row `row` clicked: loads its detail window (compared with the
+    // figure where the figure is the sum of the rows) and shows it modally.
+    void openDetail(int row);
     void callResetLibOpen();
     // Dt1's events for its entry policy.
     void connectCalculationDate();

@@ -128,14 +128,6 @@ void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const
     }
 }
 
-// The field a summed member fills (the kind table gives every sum a number field).
-int sumField(const DetailKind& kind, std::string_view member) {
-    for (std::size_t i = 0; i < kind.fields.size(); ++i)
-        if (kind.fields[i].member == member && kind.fields[i].conversion == DetailConversion::NumberText)
-            return static_cast<int>(i);
-    throw std::logic_error("soma sem campo numérico: " + std::string(member));
-}
-
 } // namespace
 
 std::optional<json::Value> detailRows(const std::optional<json::Value>& response,
@@ -187,7 +179,7 @@ std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& ro
     sums.reserve(kind.sums.size());
     const int stored = table.storedRowCount();
     for (const DetailSum& s : kind.sums) {
-        const int field = sumField(kind, s.member);
+        const int field = detailSumField(kind, s.member);
         double sum = 0.0;
         for (int r = 0; r < stored; ++r)
             sum += table.floatAt(r, field);

@@ -1,9 +1,12 @@
 #include "detail/model/DetailModel.h"
 
+#include <cmath>
+
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.DB.h"
 #include "detail/model/DetailLoader.h"
 #include "detail/model/FilterDescription.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
 #include "protocol/Routes.h"
 
@@ -14,6 +17,14 @@ namespace {
 // The reasons a load can give itself; a failed request gives the request layer's own.
 constexpr const char* kNotConnected = "Sem conexão com o serviço";
 constexpr const char* kNotTheServicesAnswer = "Resposta inválida do serviço";
+
+constexpr std::string_view kAgrees = "Confere com o painel";
+constexpr std::string_view kCountPattern = "#,##0"; // row counts, grouped as amounts are
+
+// Amounts in cents, so that sums of many rows compare as the texts shown compare.
+long long cents(double value) {
+    return std::llround(value * 100.0);
+}
 
 } // namespace
 
@@ -43,6 +54,8 @@ void DetailModel::fetch(std::string_view FModel, std::string_view FCD, std::stri
 void DetailModel::load(std::string_view FModel, const std::optional<json::Value>& response) {
     const std::string routeName = asciiLower(FModel);
     loadError_.clear();
+    reconciliation_ = Reconciliation::None;
+    reconcileLine_.clear();
     const std::optional<json::Value> rows = detailRows(response, routeName);
     if (!rows) {
         loadError_ = kNotTheServicesAnswer;
@@ -51,11 +64,56 @@ void DetailModel::load(std::string_view FModel, const std::optional<json::Value>
     const DetailKind* kind = findDetailKind(routeName);
     if (!kind) return;
     title_ = kind->title;
-    if (rows->size() == 0 && !kind->loadWhenEmpty) return;
+    if (rows->size() == 0 && !kind->loadWhenEmpty) {
+        // No rows sum to zero: a figure that is not zero is still a difference to be seen.
+        reconcile(*kind, std::vector<double>(kind->sums.size(), 0.0));
+        return;
+    }
     TMemTable& t = *table(kind->name);
     const std::vector<double> sums = loadDetailRows(*kind, *rows, t);
     bind(&t);
+    boundKind_ = kind;
     totalLine_ = formatTotalLine(*kind, sums);
+    reconcile(*kind, sums);
+    updateSubtotal();
+}
+
+void DetailModel::reconcile(const DetailKind& kind, const std::vector<double>& sums) {
+    if (!figure_) return;
+    for (std::size_t i = 0; i < kind.sums.size() && i < sums.size(); ++i) {
+        if (kind.sums[i].member != figure_->member) continue;
+        const long long difference = cents(sums[i]) - cents(figure_->value);
+        if (difference == 0) {
+            reconciliation_ = Reconciliation::Agrees;
+            reconcileLine_ = kAgrees;
+        } else {
+            reconciliation_ = Reconciliation::Differs;
+            reconcileLine_ = "Diferença de " + formatPattern(kTotalPattern, double(difference) / 100.0) +
+                             " em relação ao painel (" + formatPattern(kTotalPattern, figure_->value) + ")";
+        }
+        return;
+    }
+}
+
+void DetailModel::updateSubtotal() {
+    subtotalLine_.clear();
+    if (!bound_ || !boundKind_ || !bound_->filtered() || bound_->filter().empty()) return;
+    const DetailKind& kind = *boundKind_;
+    std::vector<double> sums;
+    sums.reserve(kind.sums.size());
+    const int visible = bound_->recordCount();
+    for (const DetailSum& s : kind.sums) {
+        const int field = detailSumField(kind, s.member);
+        double sum = 0.0;
+        for (int p = 0; p < visible; ++p)
+            sum += bound_->floatAt(bound_->visibleRowId(p), field);
+        sums.push_back(sum);
+    }
+    // One sum reads as the amount alone; several keep the total line's labels.
+    subtotalLine_ = "Filtrado: ";
+    subtotalLine_ += sums.size() == 1 ? formatPattern(kTotalPattern, sums[0]) : formatTotalLine(kind, sums);
+    subtotalLine_ += " em " + formatPattern(kCountPattern, visible) + " de " +
+                     formatPattern(kCountPattern, bound_->storedRowCount()) + " linhas";
 }
 
 TMemTable* DetailModel::table(std::string_view kind) const {
@@ -121,6 +179,7 @@ std::optional<std::string> DetailModel::applyFilter(const FilterInput& in) {
     filterLine_ = filterCaption(expression);
     bound_->setFiltered(true);
     bound_->enableControls();
+    updateSubtotal();
     return std::nullopt;
 }
 
@@ -132,6 +191,7 @@ void DetailModel::clearFilter() {
         bound_->enableControls();
     }
     filterLine_.clear();
+    subtotalLine_.clear();
 }
 
 } // namespace sorvane

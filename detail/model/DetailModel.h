@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "detail/model/DetailRequest.h"
 #include "detail/model/DetailTables.h"
 #include "detail/model/FilterOperators.h"
 #include "platform/json/Json.h"
@@ -18,6 +19,13 @@ namespace sorvane {
 
 class TVelmoraConnection;
 
+// How the rows loaded compare with the figure the detail was opened from.
+enum class Reconciliation {
+    None,   // no figure to compare with (another kind of value, comparison mode, no answer)
+    Agrees, // the total of the rows equals the figure to the cent
+    Differs // the service's figure and its own rows disagree
+};
+
 class DetailModel {
 public:
     DetailModel(); // one empty table per kind, none bound
@@ -26,6 +34,9 @@ public:
     DetailModel& operator=(const DetailModel&) = delete;
 
     // ---- Loading -------------------------------------------------------------------------
+    // The figure clicked, for a detail whose total must equal it (set before the load); nullopt
+    // for a figure that is another kind of value.
+    void setPanelFigure(std::optional<PanelFigure> figure) { figure_ = std::move(figure); }
     // Requests the rows of kind FModel (any letter case) for store FCD and the period FDate1 ..
     // FDate2 through FConnection's request layer and loads the answer. A failed request
     // loads nothing and leaves its reason in loadError(). Raises EDetailLoadError (or the
@@ -46,6 +57,15 @@ public:
     TMemTable* boundTable() const { return bound_; }              // the rows the grid shows, or nullptr
     const std::string& totalLine() const { return totalLine_; }   // "Total: 12.345,60"; empty before a load
     const std::string& filterLine() const { return filterLine_; } // "FILTRO: ..."; empty without filter
+    // Beside the total line, after a load that had its answer, for a figure set to compare:
+    // "Confere com o painel" or "Diferença de 1.234,56 em relação ao painel (614.359,51)"
+    // (the rows' total minus the figure, then the figure); empty otherwise.
+    Reconciliation reconciliation() const { return reconciliation_; }
+    const std::string& reconcileLine() const { return reconcileLine_; }
+    // While a filter is on, the total line's sums over the visible rows and their count:
+    // "Filtrado: 12.345,67 em 83 de 422 linhas" ("Filtrado: Total Lucro: … | Total Venda: … em
+    // …" for two sums); empty without filter.
+    const std::string& subtotalLine() const { return subtotalLine_; }
     // Why the last load brought no rows, in Portuguese (the request layer's reason); empty
     // after a load that had its answer. A window shows it where the total line stands.
     const std::string& loadError() const { return loadError_; }
@@ -77,9 +97,16 @@ public:
 
 private:
     void bind(TMemTable* table);
+    void reconcile(const DetailKind& kind, const std::vector<double>& sums);
+    void updateSubtotal();
 
     std::vector<std::unique_ptr<TMemTable>> tables_; // in the order of detailKinds()
     TMemTable* bound_ = nullptr;
+    const DetailKind* boundKind_ = nullptr;
+    std::optional<PanelFigure> figure_;
+    Reconciliation reconciliation_ = Reconciliation::None;
+    std::string reconcileLine_;
+    std::string subtotalLine_;
     std::string title_;
     std::string totalLine_;
     std::string filterLine_;

@@ -252,6 +252,13 @@ std::vector<TFieldDef> detailFieldDefs(const DetailKind& kind) {
     return defs;
 }
 
+int detailSumField(const DetailKind& kind, std::string_view member) {
+    for (std::size_t i = 0; i < kind.fields.size(); ++i)
+        if (kind.fields[i].member == member && kind.fields[i].conversion == DetailConversion::NumberText)
+            return static_cast<int>(i);
+    throw std::logic_error("soma sem campo numérico: " + std::string(member));
+}
+
 std::string formatTotalLine(const DetailKind& kind, std::span<const double> sums) {
     std::string line;
     for (std::size_t i = 0; i < kind.sums.size(); ++i) {

@@ -54,6 +54,8 @@ const std::vector<DetailKind>& detailKinds();
 const DetailKind* findDetailKind(std::string_view name);
 // The memory table field definitions of a kind.
 std::vector<TFieldDef> detailFieldDefs(const DetailKind& kind);
+// The field a summed member fills (the kind table gives every sum a number field).
+int detailSumField(const DetailKind& kind, std::string_view member);
 
 // Pattern of the total line.
 inline constexpr std::string_view kTotalPattern = "##,###,##0.00";

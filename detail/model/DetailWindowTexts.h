@@ -39,6 +39,16 @@ struct StripeGround {
     static constexpr unsigned char r = 244, g = 247, b = 252;
 };
 
+// The note beside the total line that compares the rows with the figure clicked: an agreement
+// in a quiet green, a difference in amber (drawn bold) so that it is not missed.
+struct ReconcileColours {
+    struct Rgb {
+        unsigned char r, g, b;
+    };
+    static constexpr Rgb agrees{0, 128, 64};
+    static constexpr Rgb differs{204, 122, 0};
+};
+
 // The AutoFilter panel Panel1 (design pixels, relative to the window and to the panel).
 struct FilterPanelDesign {
     static constexpr std::string_view heading = "Personalizar AutoFiltro"; // Label1

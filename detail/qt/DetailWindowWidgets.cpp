@@ -128,8 +128,19 @@ void TfrmLocalizarPedido::buildWindow() {
     Panel2->setAlignment(Qt::AlignCenter);
     Panel2->setFrameShape(QFrame::NoFrame);
     auto* p2 = new QHBoxLayout(Panel2);
-    p2->setContentsMargins(0, 0, 5, 0);
+    p2->setContentsMargins(5, 0, 5, 0);
+    // Beside the total: how the rows compare with the figure clicked, and while a filter is on
+    // the total of the visible rows.
+    LabelConfere = new QLabel(Panel2);
+    LabelConfere->setObjectName(QStringLiteral("LabelConfere"));
+    LabelConfere->hide();
+    p2->addWidget(LabelConfere, 0, Qt::AlignVCenter);
     p2->addStretch(1);
+    LabelFiltrado = new QLabel(Panel2);
+    LabelFiltrado->setObjectName(QStringLiteral("LabelFiltrado"));
+    LabelFiltrado->hide();
+    p2->addWidget(LabelFiltrado, 0, Qt::AlignVCenter);
+    p2->addSpacing(16);
     Label2 = new QLabel(Panel2);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

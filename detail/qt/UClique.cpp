@@ -106,10 +106,34 @@ void TfrmLocalizarPedido::showLoaded() {
     QPalette pal = Label2->palette();
     pal.setColor(QPalette::WindowText, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
     Label2->setPalette(pal);
+
+    const Reconciliation r = model_.reconciliation();
+    LabelConfere->setText(qs(model_.reconcileLine()));
+    const auto& c = r == Reconciliation::Differs ? ReconcileColours::differs : ReconcileColours::agrees;
+    QPalette cp = LabelConfere->palette();
+    cp.setColor(QPalette::WindowText, QColor(c.r, c.g, c.b));
+    LabelConfere->setPalette(cp);
+    QFont f = LabelConfere->font();
+    f.setBold(r == Reconciliation::Differs);
+    LabelConfere->setFont(f);
+    LabelConfere->setVisible(r != Reconciliation::None);
+    showFilter();
+}
+
+void TfrmLocalizarPedido::showFilter() {
+    Panel2->setText(qs(model_.filterLine()));
+    LabelFiltrado->setText(qs(model_.subtotalLine()));
+    LabelFiltrado->setVisible(!model_.subtotalLine().empty());
 }
 
 QString TfrmLocalizarPedido::totalLine() const {
     return Label2->text();
+}
+QString TfrmLocalizarPedido::reconcileLine() const {
+    return LabelConfere->isVisibleTo(this) ? LabelConfere->text() : QString();
+}
+QString TfrmLocalizarPedido::subtotalLine() const {
+    return LabelFiltrado->isVisibleTo(this) ? LabelFiltrado->text() : QString();
 }
 QString TfrmLocalizarPedido::filterLine() const {
     return Panel2->text();
@@ -226,7 +250,7 @@ void TfrmLocalizarPedido::Button1Click() {
         ui::showError(this, qs(*problem));
         return;
     }
-    Panel2->setText(qs(model_.filterLine()));
+    showFilter();
     Panel1->hide();
 }
 
@@ -236,7 +260,7 @@ void TfrmLocalizarPedido::Button2Click() {
 
 void TfrmLocalizarPedido::LimparFiltro1Click() {
     model_.clearFilter();
-    Panel2->setText(qs(model_.filterLine()));
+    showFilter();
 }
 
 // ---- Window events -------------------------------------------------------------------------

@@ -52,6 +52,11 @@ public:
     int CurrentOperator() const { return model_.currentOperator(); }
     QString totalLine() const;  // text of Label2: the total, or why the load brought no rows
     QString filterLine() const; // caption of Panel2
+    // The figure clicked, for a detail whose total is compared with it (before GetData).
+    void setPanelFigure(std::optional<PanelFigure> figure) { model_.setPanelFigure(std::move(figure)); }
+    QString
+    reconcileLine() const; // beside the total: "Confere com o painel" / "Diferença de ..."; "" when hidden
+    QString subtotalLine() const; // beside the total while a filter is on: "Filtrado: ..."; "" when hidden
 
     // ---- Grid and menus ------------------------------------------------------------------
     // A click on a column title: chooses the column's menu and opens it at globalPos. The
@@ -87,6 +92,7 @@ private:
     QMenu* buildMenu(DetailMenu kind);
     // Showing the model's state after a load: caption, grid, total line.
     void showLoaded();
+    void showFilter(); // the filter description and the filtered total
     void syncSelection(int row);
     void openColumnMenuFromContext(QEvent* event);
     void openColumnMenuAtCurrentCell();
@@ -97,6 +103,8 @@ private:
     QTableView* DBGrid1 = nullptr;
     QLabel* Panel2 = nullptr;
     QLabel* Label2 = nullptr;
+    QLabel* LabelConfere = nullptr;
+    QLabel* LabelFiltrado = nullptr;
     QWidget* Panel3 = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* Label4 = nullptr;

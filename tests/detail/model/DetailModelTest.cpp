@@ -213,3 +213,83 @@ TEST_F(DetailModelTest, FilterPanelStateAndNothingToFilter) {
 
 } // namespace
 } // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// The payables of the fixture total 420,00 (50 + 250 + 120).
+struct ReconcileCase {
+    const char* name;
+    std::optional<PanelFigure> figure;
+    const char* rows; // "" for an empty rows array
+    Reconciliation expected;
+    const char* line;
+};
+
+class DetailModelReconcileTest : public ::testing::TestWithParam<ReconcileCase> {};
+
+TEST_P(DetailModelReconcileTest, ComparesTheRowsWithTheFigure) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    const ReconcileCase& c = GetParam();
+    DetailModel model;
+    model.setPanelFigure(c.figure);
+    model.load("BalContasPagar", parsed(answer("balcontaspagar", c.rows)));
+    EXPECT_EQ(model.reconciliation(), c.expected);
+    EXPECT_EQ(model.reconcileLine(), c.line);
+}
+
+const std::string kPayables = payable(1, "10/09/2019", "50,00", "A") + "," +
+                              payable(2, "30/09/2019", "250,00", "B") + "," +
+                              payable(3, "01/10/2019", "120,00", "C");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetailModelReconcileTest,
+    ::testing::Values(
+        ReconcileCase{"Equal", PanelFigure{420.0, "valor"}, kPayables.c_str(), Reconciliation::Agrees,
+                      "Confere com o painel"},
+        // Half a cent of floating error in the figure is not a difference.
+        ReconcileCase{"WithinTheCent", PanelFigure{420.0000001, "valor"}, kPayables.c_str(),
+                      Reconciliation::Agrees, "Confere com o painel"},
+        ReconcileCase{"FigureAbove", PanelFigure{1654.56, "valor"}, kPayables.c_str(),
+                      Reconciliation::Differs, "Diferença de -1.234,56 em relação ao painel (1.654,56)"},
+        ReconcileCase{"FigureBelow", PanelFigure{-194359.51, "valor"}, kPayables.c_str(),
+                      Reconciliation::Differs, "Diferença de 194.779,51 em relação ao painel (-194.359,51)"},
+        // A figure without any row behind it is a difference too, never silence.
+        ReconcileCase{"NoRows", PanelFigure{12.5, "valor"}, "", Reconciliation::Differs,
+                      "Diferença de -12,50 em relação ao painel (12,50)"},
+        ReconcileCase{"NoRowsNoFigure", PanelFigure{0.0, "valor"}, "", Reconciliation::Agrees,
+                      "Confere com o painel"},
+        ReconcileCase{"NotComparable", std::nullopt, kPayables.c_str(), Reconciliation::None, ""},
+        ReconcileCase{"MemberNotSummed", PanelFigure{420.0, "fornecedor"}, kPayables.c_str(),
+                      Reconciliation::None, ""}),
+    [](const ::testing::TestParamInfo<ReconcileCase>& i) { return std::string(i.param.name); });
+
+TEST(DetailModelReconcile, AFailedLoadComparesNothing) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    DetailModel model;
+    model.setPanelFigure(PanelFigure{420.0, "valor"});
+    model.load("BalContasPagar", parsed(answer("balcontaspagar", kPayables)));
+    ASSERT_EQ(model.reconciliation(), Reconciliation::Agrees);
+    model.load("BalContasPagar", std::nullopt);
+    EXPECT_EQ(model.reconciliation(), Reconciliation::None);
+    EXPECT_EQ(model.reconcileLine(), "");
+}
+
+TEST_F(DetailModelTest, FilteredTotalFollowsEveryFilterChange) {
+    EXPECT_EQ(model.subtotalLine(), "");
+    ASSERT_EQ(filter("Valor", 2, value("60")), std::nullopt);
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 370,00 em 2 de 3 linhas");
+    ASSERT_EQ(filter("Fornecedor", 13, value("O'H")), std::nullopt);
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 120,00 em 1 de 3 linhas");
+    // A refused value leaves the filter in force and its total.
+    EXPECT_NE(filter("Valor", 2, value("abc")), std::nullopt);
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 120,00 em 1 de 3 linhas");
+    ASSERT_EQ(filter("Fornecedor", 11, value("NINGUEM")), std::nullopt);
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 0,00 em 0 de 3 linhas");
+    model.clearFilter();
+    EXPECT_EQ(model.subtotalLine(), "");
+    EXPECT_EQ(model.totalLine(), "Total: 420,00");
+}
+
+} // namespace
+} // namespace sorvane

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "dashboard/model/PanelTable.h"
 #include "dashboard/qt/UPrincipal.h"
 #include "detail/qt/UClique.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
 #include "platform/ui/Dialogs.h"
@@ -86,9 +88,16 @@ protected:
             << R"({"id":1,"data":"01/09/2019","lote":1,"pedido":1,"codigo":1,"nome":"N","tipo":"T",)"
             << R"("cor":"C","fabricante":"F","devolucao":"D","valor":"1","quantidade":1,)"
             << R"("total":"1","obs":"O"}]}})";
+        // Entries of alvedo that no longer match its figure: two rows totalling 1.234,56.
+        const auto alteredBody = dir->path() / "altered.json";
+        std::ofstream(alteredBody)
+            << R"({"success":true,"status":200,"count":2,"message":"","data":{"balentradas":[)"
+            << R"({"id":1,"fabricante":"CORVA","total":"1000,00"},{"id":2,"fabricante":"BRAVE","total":"234,56"}]}})";
         test::ServiceOptions options;
-        options.extraArgs = {"--fault-status", kDetailPrefix + "balajustes/alvedo/*=500", "--fault-body",
-                             kDetailPrefix + "balavarias/alvedo/*=" + badBody.string()};
+        options.extraArgs = {
+            "--fault-status", kDetailPrefix + "balajustes/alvedo/*=500",
+            "--fault-body",   kDetailPrefix + "balavarias/alvedo/*=" + badBody.string(),
+            "--fault-body",   kDetailPrefix + "balentradas/alvedo/*=" + alteredBody.string()};
         service = new test::ServiceProcess(options);
         const auto ini = dir->path() / "KVX.ini";
         std::ofstream(ini) << "[General]\nURLBase=https://127.0.0.1/kvx\nStoreDefault=corvelo\n";
@@ -246,6 +255,133 @@ TEST_F(DrillDownServiceTest, DetailTotalsMatchTheFiguresClicked) {
                 << link.label << " " << form.totalLine().toStdString();
         });
     }
+}
+
+TEST_F(DrillDownServiceTest, EveryReconcilingLinkAgreesWithItsFigure) {
+    int reconciling = 0;
+    for (const PanelRow& row : panelRows()) {
+        if (!row.linked()) continue;
+        SCOPED_TRACE(row.label);
+        const bool sums = !reconciledMember(row.field).empty();
+        reconciling += sums;
+        click(row.label, [&](TfrmLocalizarPedido& form) {
+            // A part of the rows (one manufacturer's entries) is not compared.
+            EXPECT_EQ(form.reconcileLine(), sums ? "Confere com o painel" : "")
+                << form.totalLine().toStdString();
+            EXPECT_EQ(form.model().reconciliation(), sums ? Reconciliation::Agrees : Reconciliation::None);
+        });
+    }
+    EXPECT_EQ(reconciling, int(reconciledLinks().size()));
+}
+
+TEST_F(DrillDownServiceTest, AServiceAnswerThatDiffersFromItsFigureShowsTheDifference) {
+    selectStore("alvedo");
+    const QString shown = dash->figureLabel("Label3")->text();
+    const double figure = brazilianNumber(shown.toStdString());
+    ASSERT_NE(std::round(figure * 100), 123456.0);
+    click("Label3", [&](TfrmLocalizarPedido& form) {
+        EXPECT_EQ(form.totalLine(), "Total: 1.234,56");
+        EXPECT_EQ(form.model().reconciliation(), Reconciliation::Differs);
+        EXPECT_EQ(form.reconcileLine().toStdString(),
+                  "Diferença de " + formatPattern("#,##0.00", 1234.56 - figure) + " em relação ao painel (" +
+                      shown.toStdString() + ")");
+        auto* note = form.findChild<QLabel*>("LabelConfere");
+        EXPECT_EQ(note->palette().color(QPalette::WindowText), QColor(204, 122, 0));
+    });
+}
+
+TEST_F(DrillDownServiceTest, ComparisonModeComparesNothing) {
+    dash->findChild<QDateEdit*>(QStringLiteral("Dt2"))->setDate(QDate(2019, 8, 31));
+    dash->findChild<QCheckBox*>(QStringLiteral("Dt2Check"))->setChecked(true);
+    click("Label3", [&](TfrmLocalizarPedido& form) {
+        EXPECT_EQ(form.model().reconciliation(), Reconciliation::None);
+        EXPECT_EQ(form.reconcileLine(), "");
+    });
+}
+
+// The filtered total against the service's rows filtered and summed here.
+TEST_F(DrillDownServiceTest, FilteredTotalFollowsNumberAndTextFilters) {
+    const std::string route = kDetailPrefix + "balvendas/corvelo/2019-9-01/2019-9-18";
+    const json::Value rows = *fetch(route).path("data.balvendas");
+    click("Label6", [&](TfrmLocalizarPedido& form) {
+        TMemTable* t = form.boundTable();
+        ASSERT_NE(t, nullptr);
+        const int all = t->recordCount();
+        ASSERT_EQ(all, static_cast<int>(rows.size()));
+        EXPECT_EQ(form.subtotalLine(), "");
+        const auto expected = [&](const std::function<bool(const json::Value&)>& keep) {
+            double sum = 0.0;
+            int count = 0;
+            for (const json::Value& row : rows.elements())
+                if (keep(row)) {
+                    sum += brazilianNumber(row.find("total")->text());
+                    ++count;
+                }
+            return "Filtrado: " + formatPattern("#,##0.00", sum) + " em " + formatPattern("#,##0", count) +
+                   " de " + formatPattern("#,##0", all) + " linhas";
+        };
+        // Above the median total.
+        std::vector<double> totals;
+        for (const json::Value& row : rows.elements())
+            totals.push_back(brazilianNumber(row.find("total")->text()));
+        std::nth_element(totals.begin(), totals.begin() + all / 2, totals.end());
+        const double median = totals[std::size_t(all / 2)];
+        form.DBGrid1TitleClick(t->fieldIndex("Total"), QPoint(5, 5));
+        form.lastMenu()->hide();
+        form.ShowFilterPanel(2, QString::fromUtf8("É Maior do que"));
+        form.findChild<QLineEdit*>("Edit1")->setText(QString::fromStdString(formatPattern("0.00", median)));
+        form.Button1Click();
+        const auto above = [&](const json::Value& r) {
+            return brazilianNumber(r.find("total")->text()) > median;
+        };
+        EXPECT_EQ(form.subtotalLine().toStdString(), expected(above));
+        // And then a manufacturer's name starting with the first row's first letter.
+        const std::string letter = rows.elements().front().find("fabricante")->text().substr(0, 1);
+        form.DBGrid1TitleClick(t->fieldIndex("Fabricante"), QPoint(5, 5));
+        form.lastMenu()->hide();
+        form.ShowFilterPanel(13, QString::fromUtf8("Começa com"));
+        form.findChild<QLineEdit*>("Edit1")->setText(QString::fromStdString(letter));
+        form.Button1Click();
+        EXPECT_EQ(form.subtotalLine().toStdString(), expected([&](const json::Value& r) {
+                      return above(r) &&
+                             asciiLower(r.find("fabricante")->text()).starts_with(asciiLower(letter));
+                  }));
+        EXPECT_TRUE(form.findChild<QLabel*>("LabelFiltrado")->isVisibleTo(&form));
+        form.LimparFiltro1Click();
+        EXPECT_EQ(form.subtotalLine(), "");
+        EXPECT_FALSE(form.findChild<QLabel*>("LabelFiltrado")->isVisibleTo(&form));
+        EXPECT_EQ(t->recordCount(), all);
+    });
+}
+
+TEST_F(DrillDownServiceTest, FilteredTotalOfTheTwoSumKindKeepsBothSums) {
+    click("Label116", [&](TfrmLocalizarPedido& form) {
+        TMemTable* t = form.boundTable();
+        ASSERT_NE(t, nullptr);
+        ASSERT_GT(t->recordCount(), 1);
+        form.DBGrid1TitleClick(t->fieldIndex("ID"), QPoint(5, 5));
+        form.lastMenu()->hide();
+        const int firstId = t->integerAt(t->visibleRowId(0), t->fieldIndex("ID"));
+        form.ShowFilterPanel(1, QString::fromUtf8("É Diferente de"));
+        form.findChild<QLineEdit*>("Edit1")->setText(QString::number(firstId));
+        form.Button1Click();
+        ASSERT_EQ(t->recordCount(), t->storedRowCount() - 1);
+        // Both sums over every row but the one filtered out, summed here.
+        const DetailKind& kind = *findDetailKind("balsaldoliquido");
+        const int id = t->fieldIndex("ID");
+        std::vector<double> sums;
+        for (const char* m : {"totalLucro", "totalVenda"}) {
+            const int f = detailSumField(kind, m);
+            double sum = 0.0;
+            for (int r = 0; r < t->storedRowCount(); ++r)
+                if (t->integerAt(r, id) != firstId) sum += t->floatAt(r, f);
+            sums.push_back(sum);
+        }
+        EXPECT_EQ(form.subtotalLine().toStdString(),
+                  "Filtrado: Total Lucro: " + formatPattern("#,##0.00", sums[0]) + " | Total Venda: " +
+                      formatPattern("#,##0.00", sums[1]) + " em " + formatPattern("#,##0", t->recordCount()) +
+                      " de " + formatPattern("#,##0", t->storedRowCount()) + " linhas");
+    });
 }
 
 TEST_F(DrillDownServiceTest, ComparisonModeStartsTheDayAfterTheComparisonDate) {
