@@ -185,6 +185,23 @@ TEST_F(Printing, ThePrintDialogPrintsOnThePrinterItShows) {
     const std::string ps = printer.printed();
     EXPECT_NE(ps.find("%%Orientation: Landscape"), std::string::npos) << ps.substr(0, 300);
     EXPECT_EQ(count(ps, "%%Page: "), 1);
+
+    // Cancelled, the dialog prints nothing and says nothing.
+    std::filesystem::remove(dir.file("through-dialog.ps"));
+    const std::string statusBefore = form.statusText();
+    test::ModalScript cancel(
+        {[&] {
+            dialog = systemDialog();
+            ASSERT_NE(dialog, nullptr);
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }},
+        [&] { return dialog && IsWindow(dialog); }, [&] { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    form.print();
+    EXPECT_TRUE(cancel.finished());
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(form.statusText(), statusBefore);
+    Sleep(300); // what a spooled job would have taken to arrive
+    EXPECT_FALSE(std::filesystem::exists(dir.file("through-dialog.ps")));
 }
 
 TEST_F(Printing, ThePageSetupDialogGivesBackWhatItShowsAndTheOrientationChosen) {
