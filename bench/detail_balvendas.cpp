@@ -29,39 +29,13 @@
 #include "tests/support/TestServer.h"
 
 #include "HugePagesFlag.h"
+#include "SalesAnswer.h"
 
 using namespace sorvane;
 
 namespace {
 
-constexpr int kRows = 100000;
 const std::string kRoute = "balancete/detalhamento/balvendas/corvelo/2019-9-01/2019-9-18";
-
-std::string salesBody() {
-    std::mt19937 rng(7);
-    const char* nomes[] = {"PNEU ARO 18",  "CAMARA DE AR", "SELIM GEL",
-                           "CORRENTE 428", "RAIO INOX",    "BAGAGEIRO"};
-    const char* tipos[] = {"PECA", "BORRACHA", "ACESSORIO"};
-    const char* fabs[] = {"PIRELLI", "LEVORIN", "SHIMANO", "CALOI", "RINALDI"};
-    const char* vends[] = {"ANA", "BRUNO", "CARLA", "DIEGO"};
-    std::string s = R"({"success":true,"status":200,"count":100000,"message":"","data":{"balvendas":[)";
-    s.reserve(kRows * 260);
-    for (int i = 0; i < kRows; ++i) {
-        if (i) s += ',';
-        const int cents = static_cast<int>(rng() % 200000);
-        const int qty = 1 + static_cast<int>(rng() % 5);
-        s += R"({"id":)" + std::to_string(i + 1) + R"(,"data":")" + std::to_string(1 + i % 18) +
-             R"(/09/2019","pedido":)" + std::to_string(50000 + i / 3) + R"(,"codigo":)" +
-             std::to_string(1000 + rng() % 9000) + R"(,"nome":")" + nomes[rng() % 6] + R"(","tipo":")" +
-             tipos[rng() % 3] + R"(","cor":"PRETO","fabricante":")" + fabs[rng() % 5] + R"(","preco":")" +
-             std::to_string(cents / 100) + "," + std::to_string(cents % 100 / 10) +
-             std::to_string(cents % 10) + R"(","quantidade":)" + std::to_string(qty) + R"(,"total":")" +
-             std::to_string(cents * qty / 100) + "," + std::to_string(cents * qty % 100 / 10) +
-             std::to_string(cents * qty % 10) + R"(","vendedor":")" + vends[rng() % 4] + R"("})";
-    }
-    s += "]}}";
-    return s;
-}
 
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");

@@ -97,6 +97,8 @@ void TfrmLocalizarPedido::buildWindow() {
                 if (current.isValid() && dsTodos_->currentRow() != current.row())
                     dsTodos_->setCurrentRow(current.row());
             });
+    DBGrid1->horizontalHeader()->setToolTip(
+        QStringLiteral("Clique no título para ordenar e filtrar a coluna (Ctrl+Shift+L no teclado)"));
     auto* gridBox = new QVBoxLayout();
     gridBox->setContentsMargins(3, 3, 3, 3);
     gridBox->addWidget(DBGrid1);
@@ -174,6 +176,16 @@ void TfrmLocalizarPedido::buildNavigator(QWidget* bar) {
         nav->addWidget(button);
     }
     bar->layout()->addWidget(navigator);
+    // The visible rows to a spreadsheet, beside the navigator.
+    auto* exportButton = new QToolButton(bar);
+    exportButton->setObjectName(QStringLiteral("btnExportar"));
+    exportButton->setText(QStringLiteral("Exportar"));
+    exportButton->setToolTip(QStringLiteral("Exportar as linhas visíveis para planilha (Ctrl+S)"));
+    exportButton->setAutoRaise(true);
+    exportButton->setFocusPolicy(Qt::NoFocus);
+    exportButton->setFixedHeight(23);
+    connect(exportButton, &QToolButton::clicked, this, [this] { exportRows(); });
+    bar->layout()->addWidget(exportButton);
 }
 
 void TfrmLocalizarPedido::buildFilterPanel() {

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QDate>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -15,8 +17,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTableView>
 
+#include "detail/model/DetailExport.h"
 #include "detail/model/DetailWindowTexts.h"
 #include "detail/qt/GridPresentation.h"
 #include "platform/ui/Dialogs.h"
@@ -73,6 +77,9 @@ void TfrmLocalizarPedido::GetData(std::string_view FModel, std::string_view FCD,
                                   std::string_view FDate2, TVelmoraConnection& FConnection) {
     // Paint the opener's wait notice before the request blocks.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    storeKey_ = FCD;
+    firstDay_ = FDate1;
+    lastDay_ = FDate2;
     try {
         model_.fetch(FModel, FCD, FDate1, FDate2, FConnection);
     } catch (...) {
@@ -311,6 +318,29 @@ void TfrmLocalizarPedido::openColumnMenuAtCurrentCell() {
     ui::runGuarded(this, [&] { DBGrid1TitleClick(std::max(DBGrid1->currentIndex().column(), 0), at); });
 }
 
+// ---- Export --------------------------------------------------------------------------------
+
+void TfrmLocalizarPedido::exportRows() {
+    if (!model_.boundTable()) {
+        ui::showInformation(this, QStringLiteral("Não há linhas para exportar."), QStringLiteral("Exportar"));
+        return;
+    }
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = docs.isEmpty() ? QDir::homePath() : docs;
+    const std::string name =
+        detailExportName(model_.title(), storeKey_, firstDay_, lastDay_, DetailFileType::Xlsx);
+    QString path = ui::askSaveFileName(this, QStringLiteral("Exportar"), QDir(folder).filePath(qs(name)),
+                                       QStringLiteral("Pasta de trabalho do Excel (*.xlsx);;"
+                                                      "CSV separado por ponto e vírgula (*.csv)"));
+    if (path.isEmpty()) return;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty()) path += QStringLiteral(".xlsx");
+    const DetailFileType type = suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
+                                    ? DetailFileType::Csv
+                                    : DetailFileType::Xlsx;
+    ui::runGuarded(this, [&] { exportDetail(model_, ss(path), type); });
+}
+
 bool TfrmLocalizarPedido::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu && (watched == DBGrid1 || watched == DBGrid1->viewport())) {
         openColumnMenuFromContext(event);
@@ -323,6 +353,14 @@ bool TfrmLocalizarPedido::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
         (widget == DBGrid1 || widget == DBGrid1->viewport())) {
+        openColumnMenuAtCurrentCell();
+        return true;
+    }
+    if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
+        exportRows();
+        return true;
+    }
+    if (key->key() == Qt::Key_L && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
         openColumnMenuAtCurrentCell();
         return true;
     }

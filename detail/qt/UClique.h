@@ -79,6 +79,12 @@ public:
     void Button2Click();       // Cancelar
     void LimparFiltro1Click(); // Limpar Filtro (all three menus)
 
+    // ---- Export --------------------------------------------------------------------------
+    // Exportar (and Ctrl+S): asks where to write the visible rows, proposing the kind, store
+    // and period as the name; a name ending in ".csv" writes CSV, any other a workbook (".xlsx"
+    // added when the name has no suffix). A failure is shown in an error box.
+    void exportRows();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -118,6 +124,8 @@ private:
     QMenu* MenuString = nullptr;
     QMenu* lastMenu_ = nullptr;
     bool fitted_ = false;
+    // The request's store and period, for the proposed export name.
+    std::string storeKey_, firstDay_, lastDay_;
 };
 
 } // namespace sorvane

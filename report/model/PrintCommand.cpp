@@ -18,8 +18,12 @@ int yearOf(Date d) {
     return static_cast<int>(d.year());
 }
 
-// Characters a file name cannot hold (and control characters, C0 and C1) are replaced, so a
-// store code such as "A/B" cannot point the proposed name into another folder.
+bool isFigure(const ReportObject& o) {
+    return o.kind == ObjectKind::Text && (o.role == CellRole::Value || o.role == CellRole::Percent);
+}
+
+} // namespace
+
 std::string fileNameSafe(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -39,12 +43,6 @@ std::string fileNameSafe(std::string_view text) {
     }
     return out;
 }
-
-bool isFigure(const ReportObject& o) {
-    return o.kind == ObjectKind::Text && (o.role == CellRole::Value || o.role == CellRole::Percent);
-}
-
-} // namespace
 
 std::string MonthName(int month) {
     static const char* const names[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/format/DateTime.h"
@@ -35,6 +36,10 @@ struct PrintInput {
 
 // "Janeiro" .. "Dezembro" for 1..12, empty for any other number.
 std::string MonthName(int month);
+
+// Characters a file name cannot hold (and control characters, C0 and C1) replaced by "_", so
+// a store code such as "A/B" cannot point a proposed name into another folder.
+std::string fileNameSafe(std::string_view text);
 
 // "Balancete - CORVELO 19-9-2019" / "Balancete Comparativo - ..."; characters not allowed
 // in file names that come from the store code are replaced by "_".

@@ -75,21 +75,6 @@ void workbookRelationships(XmlWriter& xml, const SheetLayout&) {
     relationships(xml, targets, 3);
 }
 
-// A sheet name spreadsheet programs accept: none of []:*?/\ and at most 31 characters.
-std::string sheetName(const std::string& name) {
-    constexpr std::string_view forbidden = "[]:*?/\\";
-    std::string out;
-    for (std::size_t i = 0, count = 0; i < name.size() && count < 31; ++count) {
-        const std::size_t n = std::max<std::size_t>(utf8SequenceLength(name, i), 1);
-        if (n == 1 && forbidden.find(name[i]) != std::string_view::npos)
-            out += '_';
-        else
-            out.append(name, i, n);
-        i += n;
-    }
-    return out.empty() ? "Planilha1" : out;
-}
-
 void workbook(XmlWriter& xml, const SheetLayout& layout) {
     xml.start("workbook");
     xml.attribute("xmlns", kMainNs);
@@ -382,6 +367,20 @@ void worksheet(XmlWriter& xml, const SheetLayout& layout) {
 }
 
 } // namespace
+
+std::string sheetName(const std::string& name) {
+    constexpr std::string_view forbidden = "[]:*?/\\";
+    std::string out;
+    for (std::size_t i = 0, count = 0; i < name.size() && count < 31; ++count) {
+        const std::size_t n = std::max<std::size_t>(utf8SequenceLength(name, i), 1);
+        if (n == 1 && forbidden.find(name[i]) != std::string_view::npos)
+            out += '_';
+        else
+            out.append(name, i, n);
+        i += n;
+    }
+    return out.empty() ? "Planilha1" : out;
+}
 
 std::string cellReference(int row, int column) {
     return columnName(column) + std::to_string(row + 1);

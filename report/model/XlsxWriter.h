@@ -21,6 +21,10 @@ inline std::string figureValueText(double number) {
     return shortestText(number);
 }
 
+// A sheet name spreadsheet programs accept: the name with none of []:*?/\ and at most 31
+// characters; "Planilha1" for an empty one.
+std::string sheetName(const std::string& name);
+
 // The whole workbook file of a sheet layout.
 std::string xlsxDocument(const SheetLayout& layout);
 

@@ -24,9 +24,9 @@ void put32(std::string& out, std::uint32_t v) {
 }
 
 // A raw deflate stream (no zlib header), as zip members hold.
-std::string deflateRaw(std::string_view bytes) {
+std::string deflateRaw(std::string_view bytes, int level) {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw ExportError("Não foi possível compactar a planilha.");
     std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -47,7 +47,7 @@ void ZipArchive::add(std::string_view name, std::string_view bytes) {
     e.name = name;
     e.size = std::uint32_t(bytes.size());
     e.crc = std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
-    std::string packed = deflateRaw(bytes);
+    std::string packed = deflateRaw(bytes, level_);
     e.method = kDeflated;
     if (packed.size() >= bytes.size()) {
         packed.assign(bytes);

@@ -90,6 +90,8 @@ TEST_F(DetailWindowTest, ColumnMenuAndSortingByKeyboard) {
              QApplication::sendEvent(grid(), &request);
          }},
         {"Shift+F10", [&] { QTest::keyClick(grid(), Qt::Key_F10, Qt::ShiftModifier); }},
+        {"Ctrl+Shift+L",
+         [&] { QTest::keyClick(grid(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier); }},
     };
     for (const auto& [way, press] : ways) {
         SCOPED_TRACE(way);
