@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -122,9 +123,9 @@ void TFormPrincipal::buildTopBar() {
     btn = makeTopButton(Panel4, "btn", QStringLiteral("<<"), QStringLiteral("Esconde/Mostra barra lateral"),
                         10, true);
     SpeedButton1 = makeTopButton(Panel4, "SpeedButton1", QStringLiteral("Imprimir"),
-                                 QStringLiteral("Imprimir balancete"), 8, false);
+                                 QStringLiteral("Imprimir balancete (Ctrl+P)"), 8, false);
     SpeedButton2 = makeTopButton(Panel4, "SpeedButton2", QStringLiteral("Atualizar"),
-                                 QStringLiteral("Executar cálculo conforme barra lateral"), 8, false);
+                                 QStringLiteral("Executar cálculo conforme barra lateral (F5)"), 8, false);
 
     lblAguarde = makeYellowCaption(Panel4, "lblAguarde", QStringLiteral("Aguarde... Atualizando Dados..."));
     lblAguarde->hide();
@@ -154,6 +155,16 @@ void TFormPrincipal::buildTopBar() {
             [this] { ui::runGuarded(this, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { ui::runGuarded(this, [this] { SpeedButton2Click(); }); });
+
+    // The keyboard's way to the two buttons, wherever the focus is inside the dashboard (the
+    // host's own window and a detail window keep their keys).
+    const auto shortcut = [this](const QKeySequence& keys, QToolButton* button) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, button, &QToolButton::click);
+    };
+    shortcut(QKeySequence(Qt::Key_F5), SpeedButton2);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), SpeedButton1);
 }
 
 void TFormPrincipal::buildSideBar() {

@@ -28,8 +28,8 @@ TEST(Frame, TopBarAndSideBarCarryTheirTextsAndTips) {
         const char* tip;
     } buttons[] = {
         {"btn", "<<", "Esconde/Mostra barra lateral"},
-        {"SpeedButton1", "Imprimir", "Imprimir balancete"},
-        {"SpeedButton2", "Atualizar", "Executar cálculo conforme barra lateral"},
+        {"SpeedButton1", "Imprimir", "Imprimir balancete (Ctrl+P)"},
+        {"SpeedButton2", "Atualizar", "Executar cálculo conforme barra lateral (F5)"},
     };
     for (const auto& b : buttons) {
         auto* w = form->findChild<QToolButton*>(QString::fromLatin1(b.name));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -311,6 +312,12 @@ TEST_F(PanelWidget, PrintCopiesWhatThePanelShows) {
     };
     parts->SpeedButton1->click();
     EXPECT_EQ(previews, 1);
+    // Ctrl+P does the same from anywhere in the dashboard.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    parts->Dt1->setFocus();
+    QTest::keyClick(parts->Dt1, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(previews, 2);
     EXPECT_TRUE(recorder.texts(ui::DialogKind::Error).empty());
 }
 

@@ -253,6 +253,13 @@ TEST_F(ServiceRefresh, DateHandlersRefresh) {
     EXPECT_EQ(svc->settledRequestCount(), count + 3);
     leaveCalculationDate(board->parts.Dt1, Qt::TabFocusReason); // Dt1Exit: the field's pick was fetched
     EXPECT_EQ(svc->settledRequestCount(), count + 3);
+    // F5 is Atualizar from anywhere in the dashboard: one request, whatever has the focus.
+    board->host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&board->host));
+    board->parts.Dt2->setFocus();
+    QTest::keyClick(board->parts.Dt2, Qt::Key_F5);
+    EXPECT_EQ(svc->settledRequestCount(), count + 4);
+    count += 1;
     QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(board->parts.Dt1, &enter);
     leaveCalculationDate(board->parts.Dt1, Qt::TabFocusReason); // a visit without an edit refreshes
