@@ -366,7 +366,8 @@ DetailSheetTexts detailSheetTexts(const DetailModel& model) {
     DetailSheetTexts texts;
     texts.sheetName = model.title();
     if (!model.filterLine().empty()) texts.above.push_back(model.filterLine());
-    if (!model.totalLine().empty()) texts.below.push_back(model.totalLine());
+    for (const std::string* line : {&model.totalLine(), &model.subtotalLine(), &model.reconcileLine()})
+        if (!line->empty()) texts.below.push_back(*line);
     return texts;
 }
 

@@ -2,7 +2,7 @@
 // The detail window's rows to a file a spreadsheet program opens: the visible rows in their
 // current sort and filter, with the column titles, as an XLSX workbook (numbers as numbers
 // with the column's pattern, dates as dates, the filter description above the table and the
-// total line below it, the sheet named after the kind) or as CSV (";" between fields, values
+// total lines below it, the sheet named after the kind) or as CSV (";" between fields, values
 // as the grid shows them, UTF-8 with a byte-order mark). Files are written whole through the
 // reports' safe write, so a failure leaves no half-written file. No widgets: both builds use it.
 #include <string>
@@ -22,7 +22,7 @@ enum class DetailFileType { Xlsx, Csv };
 struct DetailSheetTexts {
     std::string sheetName;          // the kind's title
     std::vector<std::string> above; // the filter description, when a filter is on
-    std::vector<std::string> below; // the total line(s)
+    std::vector<std::string> below; // the total line, the filtered total, the check against the panel
 };
 
 // What the window shows around its grid, as the workbook carries it.

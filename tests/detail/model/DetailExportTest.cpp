@@ -184,14 +184,20 @@ TEST_F(DetailExportTest, WorkbookIsAZipWithTheSheetParts) {
         << "the file is the workbook, written whole";
 }
 
-TEST_F(DetailExportTest, SheetTextsAreTheWindowsTitleFilterAndTotal) {
+TEST_F(DetailExportTest, SheetTextsAreTheWindowsTitleFilterAndTotals) {
+    model.setPanelFigure(PanelFigure{4540.75, "valor"}); // the sum of the six rows
+    model.load("BalContasPagar", payables());
     DetailSheetTexts texts = detailSheetTexts(model);
     EXPECT_EQ(texts.sheetName, "Contas à Pagar");
     EXPECT_TRUE(texts.above.empty()) << "no filter, no description";
-    EXPECT_EQ(texts.below, std::vector<std::string>{model.totalLine()});
+    EXPECT_EQ(texts.below, (std::vector<std::string>{model.totalLine(), "Confere com o painel"}));
     sortAndFilter();
     texts = detailSheetTexts(model);
     EXPECT_EQ(texts.above, std::vector<std::string>{model.filterLine()});
+    ASSERT_FALSE(model.subtotalLine().empty());
+    EXPECT_EQ(texts.below,
+              (std::vector<std::string>{model.totalLine(), model.subtotalLine(), "Confere com o painel"}))
+        << "the filtered total follows the total line";
 }
 
 TEST_F(DetailExportTest, FailedWriteLeavesNoFile) {
