@@ -23,6 +23,7 @@
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.DB.h"
 #include "detail/model/DetailModel.h"
+#include "detail/model/GridFit.h"
 #include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "tests/support/ServiceProcess.h"
@@ -170,6 +171,36 @@ void BM_Detail_RowsFromParsedAnswer(benchmark::State& state) {
         state.SkipWithError("rows not loaded");
 }
 BENCHMARK(BM_Detail_RowsFromParsedAnswer)->Unit(benchmark::kMillisecond);
+
+// The column fitting of the loaded rows, as both detail windows run it once when shown: the
+// widest display text of each number and date column, measured as in a UI font: digits of one
+// width, narrower separators, and a pixel less per "11" (kerning).
+void BM_Detail_WidestValueWidths(benchmark::State& state) {
+    TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+    DetailModel model;
+    model.load("BalVendas", db.ParseResponse(receivedBuffer()));
+    if (!model.boundTable() || model.boundTable()->storedRowCount() != kRows) {
+        state.SkipWithError("rows not loaded");
+        return;
+    }
+    std::int64_t measured = 0;
+    const auto measure = [&measured](std::string_view text) {
+        ++measured;
+        int w = 6;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            w += c >= '0' && c <= '9' ? 7 : c == '-' ? 4 : 3;
+            if (c == '1' && i > 0 && text[i - 1] == '1') w -= 1;
+        }
+        return w;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(widestValueWidths(*model.boundTable(), measure));
+    state.counters["rows"] = kRows;
+    state.counters["measured_per_fit"] =
+        static_cast<double>(measured) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Detail_WidestValueWidths)->Unit(benchmark::kMillisecond);
 
 struct Loaded {
     std::unique_ptr<TfrmLocalizarPedido> form{openWindow()};

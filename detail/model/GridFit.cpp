@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
+#include <queue>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace sorvane {
@@ -84,32 +91,202 @@ private:
     std::map<std::string, int> other_;
 };
 
+// A column's distinct stored values, each with the last row holding it. A display text is a
+// function of the stored value alone, so each value is formatted at most once.
+struct Distinct {
+    double value; // the number, or a date/time's stored count
+    int row;      // the last row with that value
+};
+
+std::uint64_t rawKey(const TMemTable& table, int row, int field) {
+    switch (table.fieldDef(field).type) {
+    case TFieldType::Integer:
+    case TFieldType::Float: {
+        std::uint64_t bits = 0;
+        const double v = table.floatAt(row, field);
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    case TFieldType::Date:
+        return static_cast<std::uint64_t>(
+            std::chrono::sys_days(table.dateAt(row, field)).time_since_epoch().count());
+    case TFieldType::Time:
+        return static_cast<std::uint64_t>(table.timeAt(row, field).count());
+    case TFieldType::DateTime:
+        return static_cast<std::uint64_t>(table.dateTimeAt(row, field).time_since_epoch().count());
+    case TFieldType::String:
+        break;
+    }
+    return 0;
+}
+
+std::vector<Distinct> distinctValues(const TMemTable& table, int field) {
+    std::unordered_map<std::uint64_t, std::size_t> seen;
+    seen.reserve(static_cast<std::size_t>(table.storedRowCount()));
+    std::vector<Distinct> values;
+    const bool numeric = table.fieldDef(field).isNumeric();
+    for (int r = 0; r < table.storedRowCount(); ++r) {
+        if (table.isNullAt(r, field)) continue;
+        const auto [it, added] = seen.try_emplace(rawKey(table, r, field), values.size());
+        if (added)
+            values.push_back({numeric ? table.floatAt(r, field) : 0.0, r});
+        else
+            values[it->second].row = r;
+    }
+    return values;
+}
+
+// Whether a number column's texts are made only of a fixed frame (pattern text, sign, grouping,
+// decimal separator and a fixed number of decimals) around the integer digits: plain integers
+// and patterns whose decimals are all '0'. Then two values of the same sign and the same number
+// of integer digits differ only in their digits, and a value's text width can be bounded from
+// its integer part without formatting it.
+bool hasFixedFrame(const TFieldDef& def) {
+    if (def.displayFormat.empty()) return def.type == TFieldType::Integer;
+    const std::size_t point = def.displayFormat.find('.');
+    return point == std::string::npos || def.displayFormat.find('#', point) == std::string::npos;
+}
+
+constexpr double kLargestBounded = 1e15; // integer parts up to here are exact in a double
+
+int integerDigits(double magnitude) {
+    int n = 0;
+    for (double p = 1; n < 16 && magnitude >= p; p *= 10)
+        ++n;
+    return n;
+}
+
+// Upper bounds of the estimated widths of a fixed-frame column's values, by value. Values are
+// grouped by sign and count of integer digits; the smallest and the largest magnitude of each
+// group are formatted, because rounding may carry into one more integer digit (and grouping
+// separator), and if any value of the group carries its largest does. A value's bound is the
+// wider frame of the two, plus its integer digits (those of its integer part or of the next
+// integer, whichever are wider), plus each remaining digit of the frame at the widest digit.
+// Values whose bound cannot be trusted (negatives that may round to zero and lose the sign,
+// magnitudes past exact integers) get no bound.
+class FrameBounds {
+public:
+    FrameBounds(const TMemTable& table, int field, const std::vector<Distinct>& values,
+                CharacterWidths& characters) {
+        for (int d = 0; d < 10; ++d) {
+            const char c = static_cast<char>('0' + d);
+            digit_[static_cast<std::size_t>(d)] = characters.estimate(std::string_view(&c, 1));
+        }
+        widestDigit_ = *std::max_element(digit_.begin(), digit_.end());
+        for (const Distinct& v : values) {
+            const auto key = groupOf(v.value);
+            if (!key) continue;
+            auto [it, added] = groups_.try_emplace(*key, Group{v, v});
+            if (added) continue;
+            if (std::fabs(v.value) < std::fabs(it->second.smallest.value)) it->second.smallest = v;
+            if (std::fabs(v.value) > std::fabs(it->second.largest.value)) it->second.largest = v;
+        }
+        for (auto& [key, g] : groups_) {
+            const int integer = key.second;
+            int frame = 0, others = 0;
+            for (const Distinct& end : {g.smallest, g.largest}) {
+                const std::string text = table.displayTextAt(end.row, field);
+                int digitWidths = 0, digits = 0;
+                for (const char c : text)
+                    if (c >= '0' && c <= '9') {
+                        digitWidths += digit_[static_cast<std::size_t>(c - '0')];
+                        ++digits;
+                    }
+                frame = std::max(frame, characters.estimate(text) - digitWidths);
+                others = std::max(others, digits - integer);
+            }
+            g.bound = frame + others * widestDigit_;
+        }
+    }
+
+    std::optional<int> bound(double value) const {
+        const auto key = groupOf(value);
+        if (!key) return std::nullopt;
+        const auto integer = static_cast<std::uint64_t>(std::floor(std::fabs(value)));
+        return groups_.at(*key).bound +
+               std::max(digitWidths(integer, key->second), digitWidths(integer + 1, 16));
+    }
+
+private:
+    struct Group {
+        Distinct smallest, largest;
+        int bound = 0; // frame and the digits other than the integer part's
+    };
+
+    static std::optional<std::pair<bool, int>> groupOf(double value) {
+        const double magnitude = std::fabs(value);
+        if (!(magnitude < kLargestBounded)) return std::nullopt;
+        const bool negative = value < 0;
+        const int integer = integerDigits(magnitude);
+        if (negative && integer == 0) return std::nullopt;
+        return std::pair{negative, integer};
+    }
+
+    // The widths of the decimal digits of `n` (none for 0 when the integer part has no digits).
+    int digitWidths(std::uint64_t n, int count) const {
+        if (count == 0) return 0;
+        int sum = 0;
+        do {
+            sum += digit_[static_cast<std::size_t>(n % 10)];
+            n /= 10;
+        } while (n != 0);
+        return sum;
+    }
+
+    std::array<int, 10> digit_{};
+    int widestDigit_ = 0;
+    std::map<std::pair<bool, int>, Group> groups_;
+};
+
 } // namespace
 
 std::vector<int> widestValueWidths(const TMemTable& table,
                                    const std::function<int(std::string_view)>& measure) {
     std::vector<int> widths(static_cast<std::size_t>(table.fieldCount()), 0);
     CharacterWidths characters(measure);
-    std::vector<std::pair<int, int>> estimates; // (estimate, row)
+    // A value by its estimated width (or a bound of it) and its last row: the order in which
+    // texts are taken for measuring, the likeliest widest first, the last rows first among
+    // equals.
+    struct Ranked {
+        int width;
+        int row;
+        std::size_t value;
+        bool operator<(const Ranked& o) const { return width != o.width ? width < o.width : row < o.row; }
+    };
     for (int f = 0; f < table.fieldCount(); ++f) {
         if (table.fieldDef(f).type == TFieldType::String) continue;
-        estimates.clear();
-        int most = 0;
-        for (int r = 0; r < table.storedRowCount(); ++r)
-            if (!table.isNullAt(r, f)) {
-                const int e = characters.estimate(table.displayTextAt(r, f));
-                most = std::max(most, e);
-                estimates.emplace_back(e, r);
-            }
-        // The likeliest widest first, each distinct text measured once.
-        std::sort(estimates.begin(), estimates.end(), std::greater<>());
+        const std::vector<Distinct> values = distinctValues(table, f);
+        std::optional<FrameBounds> bounds;
+        if (hasFixedFrame(table.fieldDef(f))) bounds.emplace(table, f, values, characters);
+        std::vector<Ranked> unformatted; // a heap by bound; unbounded values first
+        unformatted.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            unformatted.push_back(
+                {bounds ? bounds->bound(values[i].value).value_or(INT_MAX) : INT_MAX, values[i].row, i});
+        std::make_heap(unformatted.begin(), unformatted.end());
+        std::priority_queue<Ranked> formatted;
+        std::vector<std::string> texts(values.size());
+        // The formatted value ranked first is next in the order once no unformatted value's
+        // bound can rank above it; so only the values near the top are ever formatted.
         std::set<std::string> measured;
+        std::optional<int> most;
         int widest = 0;
-        for (const auto& [e, r] : estimates) {
-            if (e < most - kShapingSlack || measured.size() == kMostMeasured) break;
-            std::string text = table.displayTextAt(r, f);
-            if (!measured.insert(text).second) continue;
-            widest = std::max(widest, measure(text));
+        while (measured.size() < kMostMeasured) {
+            while (!unformatted.empty() && (formatted.empty() || formatted.top() < unformatted.front())) {
+                std::pop_heap(unformatted.begin(), unformatted.end());
+                Ranked next = unformatted.back();
+                unformatted.pop_back();
+                texts[next.value] = table.displayTextAt(next.row, f);
+                next.width = characters.estimate(texts[next.value]);
+                formatted.push(next);
+            }
+            if (formatted.empty()) break;
+            const Ranked top = formatted.top();
+            formatted.pop();
+            if (!most) most = top.width;
+            if (top.width < *most - kShapingSlack) break;
+            const auto [text, added] = measured.insert(std::move(texts[top.value]));
+            if (added) widest = std::max(widest, measure(*text));
         }
         widths[static_cast<std::size_t>(f)] = widest;
     }
