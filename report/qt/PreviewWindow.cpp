@@ -316,8 +316,8 @@ void TfrxPreviewForm::updateZoomBox() {
 }
 
 QString TfrxPreviewForm::exportFolder() const {
-    const std::string& folder = model_.lastExport().folder;
-    return folder.empty() ? defaultFolder() : toQString(folder);
+    const QString folder = toQString(model_.lastExport().folder);
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? defaultFolder() : folder;
 }
 
 void TfrxPreviewForm::exportedTo(ExportFormat format, const QString& path) {
@@ -423,7 +423,9 @@ void TfrxPreviewForm::exportWithDialog(ExportFormat format) {
 void TfrxPreviewForm::quickExport() {
     const ExportFormat format = model_.lastExport().format;
     const std::string name = model_.quickExportName();
-    if (name.empty()) {
+    // No name to propose, or the last export's folder is gone: the user chooses where.
+    const QString last = toQString(model_.lastExport().folder);
+    if (name.empty() || (!last.isEmpty() && !QFileInfo(last).isDir())) {
         exportWithDialog(format);
         return;
     }

@@ -18,6 +18,7 @@
 
 #include "ReportTestSupport.h"
 #include "report/model/GridLayout.h"
+#include "report/model/PageSetup.h"
 #include "report/model/SheetLayout.h"
 #include "report/model/XlsxWriter.h"
 #include "report/qt/Exports.h"
@@ -297,6 +298,26 @@ TEST_P(XlsxWriters, FiguresAreTheCentsTheirTextsShowOnTheBalanceteSheet) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet"))
             sheets << xml.attributes().value("name").toString();
     EXPECT_EQ(sheets, QStringList{QStringLiteral("Balancete")});
+}
+
+TEST_P(XlsxWriters, TheSheetPrintsOnThePageSetupsPaper) {
+    Report report = sampleReport();
+    PageSetup setup = pageSetupOf(report);
+    setup.paper = {215.9, 279.4}; // Letter
+    setup.landscape = false;
+    applyPageSetup(report, setup);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.xlsx"));
+    GetParam().write(report, path, RegionalSettings::brazilian());
+    QXmlStreamReader xml(unzip(path, "xl/worksheets/sheet1.xml"));
+    QString paper, orientation;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("pageSetup")) {
+            paper = xml.attributes().value("paperSize").toString();
+            orientation = xml.attributes().value("orientation").toString();
+        }
+    EXPECT_EQ(paper, "1");
+    EXPECT_EQ(orientation, "portrait");
 }
 
 TEST(Exports, HtmlKeepsTheLayoutAndEscapesEveryText) {

@@ -307,6 +307,16 @@ TEST(Preview, QuickExportWritesTheLastFormatUnderTheProposedNameAndAsksBeforeRep
     recorder.questionAnswer = true;
     quick->trigger();
     EXPECT_TRUE(completeWorkbook(readFile(target)));
+
+    // When the folder is gone the export dialog asks where.
+    QTemporaryDir other;
+    ASSERT_TRUE(dir.remove());
+    recorder.clear();
+    recorder.saveFileAnswer = other.filePath(QStringLiteral("novo.xlsx"));
+    quick->trigger();
+    ASSERT_EQ(recorder.texts(ui::DialogKind::SaveFile).size(), 1u);
+    EXPECT_TRUE(recorder.calls().front().detail.endsWith("/Balancete - CORVELO 19-9-2019.xlsx"));
+    EXPECT_TRUE(QFileInfo::exists(recorder.saveFileAnswer));
 }
 
 TEST(Preview, ChoosingASectionScrollsThePageToIt) {
