@@ -3,8 +3,8 @@
 // time from the click (window created, rows fetched and loaded, window shown) to a shown
 // window; the load of the same answer once received (envelope parse and rows) beside a
 // plain simdjson DOM parse of the same bytes; filter and sort times on the loaded window;
-// and the resident memory one open window holds. The grid model formats only the
-// cells on screen.
+// the filtered total's update on a filtered table; and the resident memory one open window holds. The grid
+// model formats only the cells on screen.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -23,6 +23,7 @@
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.DB.h"
 #include "detail/model/DetailModel.h"
+#include "detail/model/FilteredTotal.h"
 #include "detail/model/GridFit.h"
 #include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
@@ -201,6 +202,29 @@ void BM_Detail_WidestValueWidths(benchmark::State& state) {
         static_cast<double>(measured) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Detail_WidestValueWidths)->Unit(benchmark::kMillisecond);
+
+// The total that follows the filter, worked out again for the rows a filter on Total lets
+// through (the argument: the threshold; 0 keeps nearly every row), as every filter change does.
+void BM_Detail_FilteredTotal(benchmark::State& state) {
+    TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+    DetailModel model;
+    model.load("BalVendas", db.ParseResponse(receivedBuffer()));
+    TMemTable* t = model.boundTable();
+    if (!t || t->recordCount() != kRows) {
+        state.SkipWithError("rows not loaded");
+        return;
+    }
+    model.selectColumn(t->fieldIndex("Total"));
+    model.openFilter(2); // greater than
+    FilterInput in;
+    in.v = std::to_string(state.range(0));
+    if (model.applyFilter(in)) state.SkipWithError("filter refused");
+    const DetailKind& kind = *findDetailKind("balvendas");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filteredTotalLine(kind, *t));
+    state.counters["visible"] = t->recordCount();
+}
+BENCHMARK(BM_Detail_FilteredTotal)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 struct Loaded {
     std::unique_ptr<TfrmLocalizarPedido> form{openWindow()};

@@ -144,18 +144,19 @@ void TFormPrincipal::eLojasClick() {
 }
 
 void TFormPrincipal::figureClicked(int row) {
-    guarded([&] { openDetail(panelRows()[std::size_t(row)].detailKind); });
+    guarded([&] { openDetail(row); });
 }
 
-void TFormPrincipal::openDetail(std::string_view kind) {
+void TFormPrincipal::openDetail(int row) {
     model_.setInputs(sideBar_->inputs());
-    const DetailRequest request = model_.detailRequest(kind);
+    const DetailRequest request = model_.detailRequestOfRow(row);
     RECT frame;
     GetWindowRect(hwnd(), &frame);
     const auto [width, height] = detailWindowSize(frame.right - frame.left, frame.bottom - frame.top);
     beginWait(kDetailWaitText);
     // Every click builds a new window; it is freed once closed.
     detail_ = std::make_unique<TfrmLocalizarPedido>(hwnd(), request.kind, width, height);
+    detail_->setPanelFigure(request.figure);
     try {
         detail_->GetData(request.kind, request.storeKey, request.firstDay, request.lastDay,
                          model_.Connection());

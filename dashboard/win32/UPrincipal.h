@@ -63,9 +63,10 @@ private:
     void eLojasClick() override;
     void figureClicked(int row) override;
     void FormClose();
-    // A linked figure's drill-down: loads the kind's rows into a new detail window and shows it
-    // modally; returns once it is closed.
-    void openDetail(std::string_view kind);
+    // The drill-down of panel row `row`'s linked figure: loads the kind's rows into a new detail
+    // window (compared with the figure where it is their sum) and shows it modally; returns once
+    // it is closed.
+    void openDetail(int row);
 
     void dataUpdate();
     void showRefreshState();

@@ -6,6 +6,7 @@
 #include "client/Velmora.DB.h"
 #include "detail/model/DetailLoader.h"
 #include "detail/model/FilterDescription.h"
+#include "detail/model/FilteredTotal.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
 #include "protocol/Routes.h"
@@ -19,7 +20,6 @@ constexpr const char* kNotConnected = "Sem conexão com o serviço";
 constexpr const char* kNotTheServicesAnswer = "Resposta inválida do serviço";
 
 constexpr std::string_view kAgrees = "Confere com o painel";
-constexpr std::string_view kCountPattern = "#,##0"; // row counts, grouped as amounts are
 
 // Amounts in cents, so that sums of many rows compare as the texts shown compare.
 long long cents(double value) {
@@ -96,24 +96,7 @@ void DetailModel::reconcile(const DetailKind& kind, const std::vector<double>& s
 }
 
 void DetailModel::updateSubtotal() {
-    subtotalLine_.clear();
-    if (!bound_ || !boundKind_ || !bound_->filtered() || bound_->filter().empty()) return;
-    const DetailKind& kind = *boundKind_;
-    std::vector<double> sums;
-    sums.reserve(kind.sums.size());
-    const int visible = bound_->recordCount();
-    for (const DetailSum& s : kind.sums) {
-        const int field = detailSumField(kind, s.member);
-        double sum = 0.0;
-        for (int p = 0; p < visible; ++p)
-            sum += bound_->floatAt(bound_->visibleRowId(p), field);
-        sums.push_back(sum);
-    }
-    // One sum reads as the amount alone; several keep the total line's labels.
-    subtotalLine_ = "Filtrado: ";
-    subtotalLine_ += sums.size() == 1 ? formatPattern(kTotalPattern, sums[0]) : formatTotalLine(kind, sums);
-    subtotalLine_ += " em " + formatPattern(kCountPattern, visible) + " de " +
-                     formatPattern(kCountPattern, bound_->storedRowCount()) + " linhas";
+    subtotalLine_ = bound_ && boundKind_ ? filteredTotalLine(*boundKind_, *bound_) : std::string();
 }
 
 TMemTable* DetailModel::table(std::string_view kind) const {

@@ -11,6 +11,7 @@ using ui::scaled;
 constexpr COLORREF kHintColour = RGB(255, 128, 128);
 constexpr COLORREF kFailureRed = RGB(255, 0, 0);
 constexpr int kTotalRightMargin = 5;
+constexpr int kNoteGap = 16; // between the filtered total and the total, and the bar's left edge
 
 void drawText(HDC dc, HFONT font, std::string_view text, RECT box, COLORREF colour, UINT format) {
     const std::wstring s = ui::wide(text);
@@ -64,7 +65,7 @@ LRESULT THintBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- Panel2 ---------------------------------------------------------------------------------
 
-TBottomBar::TBottomBar(HWND parent, HFONT font) : font_(font) {
+TBottomBar::TBottomBar(HWND parent, HFONT font, HFONT bold) : font_(font), bold_(bold) {
     create({.className = L"SorvaneBottomBar",
             .title = L"Panel2",
             .style = WS_CHILD | WS_VISIBLE,
@@ -83,6 +84,13 @@ void TBottomBar::setTotalLine(std::string_view text, bool failure) {
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
+void TBottomBar::setNotes(std::string_view reconcile, bool differs, std::string_view subtotal) {
+    reconcileLine_ = reconcile;
+    differs_ = differs;
+    subtotalLine_ = subtotal;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
 void TBottomBar::paint() {
     const ui::PaintDc paint(hwnd());
     RECT box;
@@ -91,6 +99,23 @@ void TBottomBar::paint() {
     box.right -= scaled(kTotalRightMargin);
     drawText(paint.dc(), font_, totalLine_, box, failure_ ? kFailureRed : GetSysColor(COLOR_BTNTEXT),
              DT_RIGHT);
+    if (!subtotalLine_.empty()) {
+        const std::wstring total = ui::wide(totalLine_);
+        SIZE extent{};
+        {
+            const ui::Selection use(paint.dc(), font_);
+            GetTextExtentPoint32W(paint.dc(), total.c_str(), int(total.size()), &extent);
+        }
+        RECT left = box;
+        left.right -= extent.cx + scaled(kNoteGap);
+        drawText(paint.dc(), font_, subtotalLine_, left, GetSysColor(COLOR_BTNTEXT), DT_RIGHT);
+    }
+    if (!reconcileLine_.empty()) {
+        const auto& c = differs_ ? ReconcileColours::differs : ReconcileColours::agrees;
+        RECT left = box;
+        left.left += scaled(kTotalRightMargin);
+        drawText(paint.dc(), differs_ ? bold_ : font_, reconcileLine_, left, ui::rgb(c.r, c.g, c.b), DT_LEFT);
+    }
 }
 
 LRESULT TBottomBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -46,7 +46,7 @@ TfrmLocalizarPedido::TfrmLocalizarPedido(HWND owner, std::string_view caption, i
     grid_ =
         std::make_unique<TDetailGrid>(hwnd(), kGridId, font_.get(), static_cast<DetailGridActions&>(*this));
     Panel3_ = std::make_unique<THintBar>(hwnd(), static_cast<NavigatorActions&>(*this));
-    Panel2_ = std::make_unique<TBottomBar>(hwnd(), font_.get());
+    Panel2_ = std::make_unique<TBottomBar>(hwnd(), font_.get(), bold_.get());
     Panel1_ = std::make_unique<TFilterPanel>(hwnd(), font_.get(), bold_.get(),
                                              static_cast<FilterPanelActions&>(*this));
     layout();
@@ -88,7 +88,13 @@ void TfrmLocalizarPedido::showLoaded() {
     // A load that brought no rows says why where the total stands, in red.
     const bool failed = !model_.loadError().empty();
     Panel2_->setTotalLine(failed ? model_.loadError() : model_.totalLine(), failed);
+    showNotes();
     if (fitted_) FitGridColumns();
+}
+
+void TfrmLocalizarPedido::showNotes() {
+    Panel2_->setNotes(model_.reconcileLine(), model_.reconciliation() == Reconciliation::Differs,
+                      model_.subtotalLine());
 }
 
 std::string TfrmLocalizarPedido::caption() const {
@@ -234,6 +240,7 @@ void TfrmLocalizarPedido::Button1Click() {
         return;
     }
     Panel2_->setFilterLine(model_.filterLine());
+    showNotes();
     Panel1_->hide();
     SetFocus(grid_->hwnd());
 }
@@ -246,6 +253,7 @@ void TfrmLocalizarPedido::Button2Click() {
 void TfrmLocalizarPedido::LimparFiltro1Click() {
     model_.clearFilter();
     Panel2_->setFilterLine(model_.filterLine());
+    showNotes();
 }
 
 // ---- Window messages --------------------------------------------------------------------------

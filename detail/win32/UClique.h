@@ -54,6 +54,9 @@ public:
     const std::string& totalLine() const { return Panel2_->totalLine(); }
     const std::string& filterLine() const { return Panel2_->filterLine(); }
     bool totalIsFailure() const { return Panel2_->totalIsFailure(); }
+    const TBottomBar& Panel2() const { return *Panel2_; }
+    // The figure clicked, for a detail whose total is compared with it (before GetData).
+    void setPanelFigure(std::optional<PanelFigure> figure) { model_.setPanelFigure(std::move(figure)); }
     TDetailGrid& DBGrid1() { return *grid_; }
     TFilterPanel& Panel1() { return *Panel1_; }
     TNavigator& DBNavigator2() { return Panel3_->navigator(); }
@@ -84,6 +87,7 @@ private:
     // menu key and Shift+F10 reach the window as the system's WM_CONTEXTMENU.
     bool previewKey(const MSG& msg);
     void showLoaded();
+    void showNotes(); // beside the total: the comparison with the figure and the filtered total
     void layout();
     void centreOverOwner();
     void close();

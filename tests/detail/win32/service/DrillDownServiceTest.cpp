@@ -22,6 +22,7 @@
 #include "dashboard/win32/UPrincipal.h"
 #include "detail/model/DetailTables.h"
 #include "host/win32/Screenshot.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/WideText.h"
 #include "protocol/Routes.h"
@@ -280,6 +281,10 @@ TEST_F(DrillDownService, LinkedFiguresOpenTheirRowsAndTotals) {
                 for (std::size_t s = 0; s < sums.size(); ++s)
                     EXPECT_NEAR(totals[s], std::round(sums[s] * 100) / 100, 0.005) << w.totalLine();
                 EXPECT_FALSE(w.totalIsFailure());
+                // Each of these figures is the sum of its rows.
+                EXPECT_EQ(w.Panel2().reconcileLine(), "Confere com o painel");
+                EXPECT_FALSE(w.Panel2().reconcileDiffers());
+                EXPECT_EQ(w.Panel2().subtotalLine(), "");
                 pressEscape();
             }});
         EXPECT_TRUE(IsWindowEnabled(host));
@@ -341,12 +346,21 @@ TEST_F(DrillDownService, SortingAndNumberTextAndDateFiltersThroughThePanel) {
                  EXPECT_GT(brazilianNumber(v), threshold);
              EXPECT_EQ(detail().filterLine(),
                        "FILTRO: (VALOR é MAIOR QUE " + std::to_string(threshold) + ")");
+             // The visible rows' total, summed here from the service's rows.
+             double sum = 0.0;
+             for (double v : values)
+                 if (v > threshold) sum += v;
+             EXPECT_EQ(detail().Panel2().subtotalLine(),
+                       "Filtrado: " + formatPattern("#,##0.00", sum) + " em " +
+                           formatPattern("#,##0", double(above)) + " de " +
+                           formatPattern("#,##0", double(values.size())) + " linhas");
              grab(detail().hwnd(), "detail-win32-filtered");
              choose(Action::ClearFilter);
          },
          [&] {
              EXPECT_EQ(rows(), int(expected.size()));
              EXPECT_EQ(detail().filterLine(), "");
+             EXPECT_EQ(detail().Panel2().subtotalLine(), "");
              // Text: begins with the first supplier's first letters, typed in small letters.
              EXPECT_EQ(clickTitle("Fornecedor"), "Filtro de Fornecedor");
              choose(Action::Filter, 13);
