@@ -120,8 +120,20 @@ std::uint64_t rawKey(const TMemTable& table, int row, int field) {
     return 0;
 }
 
+// The keys' bits mixed down: stored doubles (whole amounts, ids) differ in their high bits only,
+// and a 32-bit size_t (the Windows build) would keep just the low ones, putting every such
+// value in one bucket.
+struct MixedBits {
+    std::size_t operator()(std::uint64_t k) const {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        return static_cast<std::size_t>(k);
+    }
+};
+
 std::vector<Distinct> distinctValues(const TMemTable& table, int field) {
-    std::unordered_map<std::uint64_t, std::size_t> seen;
+    std::unordered_map<std::uint64_t, std::size_t, MixedBits> seen;
     seen.reserve(static_cast<std::size_t>(table.storedRowCount()));
     std::vector<Distinct> values;
     const bool numeric = table.fieldDef(field).isNumeric();
