@@ -12,6 +12,11 @@ namespace sorvane {
 namespace {
 
 constexpr int kFirstId = 401;
+constexpr int kExportId = 410;
+
+// The export button's texts, as the Qt window shows them.
+constexpr std::string_view kExportText = "Exportar";
+constexpr std::string_view kExportHint = "Exportar as linhas visíveis para planilha (Ctrl+S)";
 
 // The glyph of a button: a bar at the far end for first and last, one triangle pointing the way.
 void drawGlyph(HDC dc, const RECT& box, int index, COLORREF colour) {
@@ -51,27 +56,39 @@ TNavigator::TNavigator(HWND parent, NavigatorActions& actions) : actions_(action
         const HWND button = CreateWindowExW(
             0, WC_BUTTONW, ui::wide(b.name).c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, hwnd(),
             reinterpret_cast<HMENU>(INT_PTR(kFirstId + i)), ui::thisModule(), nullptr);
-        std::wstring hint = ui::wide(b.hint);
-        TOOLINFOW info{};
-        info.cbSize = sizeof info;
-        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        info.hwnd = hwnd();
-        info.uId = reinterpret_cast<UINT_PTR>(button);
-        info.lpszText = hint.data(); // the tool tip keeps a copy
-        SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        addToolTip(button, b.hint);
         buttons_[std::size_t(i++)] = button;
     }
+    export_ = CreateWindowExW(0, WC_BUTTONW, ui::wide(kExportText).c_str(),
+                              WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, hwnd(),
+                              reinterpret_cast<HMENU>(INT_PTR(kExportId)), ui::thisModule(), nullptr);
+    SendMessageW(export_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    addToolTip(export_, kExportHint);
     layout();
+}
+
+void TNavigator::addToolTip(HWND button, std::string_view hint) {
+    std::wstring text = ui::wide(hint);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(button);
+    info.lpszText = text.data(); // the tool tip keeps a copy
+    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TNavigator::layout() {
     RECT client;
     GetClientRect(hwnd(), &client);
+    // The export button keeps its width at the right; the row buttons share the rest.
+    const int exportLeft = std::max(0, int(client.right) - ui::scaled(kExportWidth));
     const int n = int(buttons_.size());
     for (int i = 0; i < n; ++i) {
-        const int left = client.right * i / n, right = client.right * (i + 1) / n;
+        const int left = exportLeft * i / n, right = exportLeft * (i + 1) / n;
         MoveWindow(buttons_[std::size_t(i)], left, 0, right - left, client.bottom, TRUE);
     }
+    if (export_) MoveWindow(export_, exportLeft, 0, client.right - exportLeft, client.bottom, TRUE);
 }
 
 void TNavigator::draw(const DRAWITEMSTRUCT& item) const {
@@ -81,6 +98,15 @@ void TNavigator::draw(const DRAWITEMSTRUCT& item) const {
     // Flat: an edge only while pressed.
     if (pressed) DrawEdge(item.hDC, &box, BDR_SUNKENOUTER, BF_RECT);
     if (pressed) OffsetRect(&box, 1, 1);
+    if (item.CtlID == kExportId) {
+        const std::wstring text = ui::wide(kExportText);
+        const ui::Selection use(item.hDC, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+        DrawTextW(item.hDC, text.c_str(), int(text.size()), &box,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        return;
+    }
     const int index = int(item.CtlID) - kFirstId;
     drawGlyph(item.hDC, box, index,
               GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
@@ -95,6 +121,10 @@ LRESULT TNavigator::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_COMMAND: {
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kExportId) {
+            actions_.exportClicked();
+            return 0;
+        }
         const int index = int(LOWORD(wParam)) - kFirstId;
         if (HIWORD(wParam) == BN_CLICKED && index >= 0 && index < int(buttons_.size())) {
             actions_.navigatorClicked(index);

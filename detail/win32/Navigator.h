@@ -1,7 +1,9 @@
 #pragma once
 // The record navigator DBNavigator2 on Windows: four flat buttons (first, previous, next and
-// last row of the bound table) drawn by the program, each with its hint as a tool tip.
+// last row of the bound table) drawn by the program, each with its hint as a tool tip, and
+// beside them the flat "Exportar" button that writes the visible rows to a spreadsheet.
 #include <array>
+#include <string_view>
 
 #include "platform/ui/Win32Window.h"
 
@@ -11,15 +13,19 @@ class NavigatorActions {
 public:
     virtual ~NavigatorActions() = default;
     virtual void navigatorClicked(int button) = 0; // by its place in navigatorButtons()
+    virtual void exportClicked() = 0;
 };
 
 class TNavigator : public ui::Win32Window {
 public:
-    static constexpr int kWidth = 172, kHeight = 23; // design pixels
+    // Design pixels: the four row buttons, then the export button; the bar gives kWidth.
+    static constexpr int kButtonsWidth = 172, kExportWidth = 60;
+    static constexpr int kWidth = kButtonsWidth + kExportWidth, kHeight = 23;
 
     TNavigator(HWND parent, NavigatorActions& actions);
 
     HWND button(int index) const { return buttons_.at(std::size_t(index)); }
+    HWND exportButton() const { return export_; }
     HWND toolTips() const { return toolTips_; }
 
 protected:
@@ -28,9 +34,11 @@ protected:
 private:
     void layout();
     void draw(const DRAWITEMSTRUCT& item) const;
+    void addToolTip(HWND button, std::string_view hint);
 
     NavigatorActions& actions_;
     std::array<HWND, 4> buttons_{};
+    HWND export_ = nullptr;
     HWND toolTips_ = nullptr;
 };
 

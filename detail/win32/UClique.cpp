@@ -3,11 +3,13 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "detail/model/DetailExport.h"
 #include "detail/model/DetailWindowTexts.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WideText.h"
+#include "report/win32/FileDialogs.h"
 
 namespace sorvane {
 namespace {
@@ -63,6 +65,9 @@ void TfrmLocalizarPedido::GetData(std::string_view FModel, std::string_view FCD,
                                   std::string_view FDate2, TVelmoraConnection& FConnection) {
     paintPending();
     const ui::BusyCursor busy;
+    storeKey_ = FCD;
+    firstDay_ = FDate1;
+    lastDay_ = FDate2;
     try {
         model_.fetch(FModel, FCD, FDate1, FDate2, FConnection);
     } catch (...) {
@@ -139,6 +144,13 @@ bool TfrmLocalizarPedido::previewKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
     if (!alive() || (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd))) return false;
     switch (msg.wParam) {
+    case 'S':
+        if (msg.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+            !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000)) {
+            exportRows();
+            return true;
+        }
+        break;
     case VK_ESCAPE: // closes the window wherever the focus is, also in the filter panel
         close();
         return true;
@@ -225,6 +237,38 @@ void TfrmLocalizarPedido::FitGridColumns() {
 void TfrmLocalizarPedido::navigatorClicked(int button) {
     if (TMemTable* t = model_.boundTable()) (t->*navigatorButtons()[std::size_t(button)].move)();
     SetFocus(grid_->hwnd());
+}
+
+// ---- Export -----------------------------------------------------------------------------------
+
+void TfrmLocalizarPedido::exportClicked() {
+    exportRows();
+    SetFocus(grid_->hwnd());
+}
+
+void TfrmLocalizarPedido::exportRows() {
+    if (!model_.boundTable()) {
+        ui::showInformation(hwnd(), "Não há linhas para exportar.", "Exportar");
+        return;
+    }
+    const std::string name =
+        detailExportName(model_.title(), storeKey_, firstDay_, lastDay_, DetailFileType::Xlsx);
+    const std::string folder = report::documentsFolder();
+    const report::FileDialogRequest request{
+        .title = "Exportar",
+        .proposedPath = folder.empty() ? name : folder + "\\" + name,
+        .filter = "Pasta de trabalho do Excel (*.xlsx);;CSV separado por ponto e vírgula (*.csv)",
+        .suffix = "xlsx"};
+    std::string path = report::askSaveFileName(hwnd(), request);
+    if (path.empty()) return;
+    const std::size_t dot = path.find_last_of("./\\");
+    const std::string suffix =
+        dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : std::string();
+    if (suffix.empty()) path += ".xlsx";
+    const bool csv = suffix.size() == 3 && (suffix[0] | 0x20) == 'c' && (suffix[1] | 0x20) == 's' &&
+                     (suffix[2] | 0x20) == 'v';
+    ui::runGuarded(hwnd(),
+                   [&] { exportDetail(model_, path, csv ? DetailFileType::Csv : DetailFileType::Xlsx); });
 }
 
 // ---- AutoFilter -------------------------------------------------------------------------------

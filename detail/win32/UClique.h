@@ -75,15 +75,22 @@ public:
     void Button2Click() override; // Cancelar
     void LimparFiltro1Click();    // Limpar Filtro (all three menus)
 
+    // ---- Export --------------------------------------------------------------------------
+    // Exportar (and Ctrl+S): asks where to write the visible rows, proposing the kind, store
+    // and period as the name; a name ending in ".csv" writes CSV, any other a workbook (".xlsx"
+    // added when the name has no suffix). A failure is shown in an error box.
+    void exportRows();
+
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void columnTitleClicked(int column, POINT screen) override;
     void navigatorClicked(int button) override;
+    void exportClicked() override;
     void menuCommand(UINT id);
     void openColumnMenuFromContext(HWND source, LPARAM at);
-    // Keys the window sees before the focused control: Esc, and Enter in the filter inputs. The
+    // Keys the window sees before the focused control: Esc, Ctrl+S, and Enter in the filter inputs. The
     // menu key and Shift+F10 reach the window as the system's WM_CONTEXTMENU.
     bool previewKey(const MSG& msg);
     void showLoaded();
@@ -102,6 +109,8 @@ private:
     TColumnMenus menus_;
     int currentColumn_ = 0; // the column a keyboard menu opens for: the one chosen last
     bool fitted_ = false;
+    // The request's store and period, for the proposed export name.
+    std::string storeKey_, firstDay_, lastDay_;
 };
 
 } // namespace sorvane

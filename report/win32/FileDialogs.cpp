@@ -16,12 +16,20 @@ FileDialogRecorder*& currentRecorder() {
     return recorder;
 }
 
-// "Name (*.a *.b)" as the dialog's double-zero-terminated list of name and patterns.
+// "Name (*.a *.b)", or several such types joined by ";;", as the dialog's double-zero-terminated
+// list of names and patterns.
 std::wstring dialogFilter(std::string_view filter) {
-    std::wstring list = ui::wide(filter);
-    list.push_back(L'\0');
-    list += filterPatterns(filter);
-    list.push_back(L'\0');
+    std::wstring list;
+    for (;;) {
+        const std::size_t end = filter.find(";;");
+        const std::string_view type = filter.substr(0, end);
+        list += ui::wide(type);
+        list.push_back(L'\0');
+        list += filterPatterns(type);
+        list.push_back(L'\0');
+        if (end == std::string_view::npos) break;
+        filter.remove_prefix(end + 2);
+    }
     return list; // the string's own terminator ends the list
 }
 

@@ -17,8 +17,9 @@ namespace sorvane::report {
 struct FileDialogRequest {
     std::string title;
     std::string proposedPath; // folder and proposed name; the dialog opens in the folder
-    std::string filter;       // "Arquivo PDF (*.pdf)"
-    std::string suffix;       // added when the chosen name has none (save only)
+    std::string filter;       // "Arquivo PDF (*.pdf)"; several types joined by ";;"
+    std::string suffix;       // added when the chosen name has none (save only): the chosen
+                              // type's own suffix, this one when the type has none
 };
 
 // The chosen path, empty when the user cancelled.
