@@ -448,6 +448,15 @@ std::string detailCsv(const TMemTable& table) {
     return out;
 }
 
+DetailExportTarget detailExportTarget(std::string path) {
+    const std::size_t dot = path.find_last_of("./\\");
+    if (dot == std::string::npos || path[dot] != '.') return {path + ".xlsx", DetailFileType::Xlsx};
+    std::string suffix = path.substr(dot + 1);
+    for (char& c : suffix)
+        c = static_cast<char>(c | 0x20);
+    return {std::move(path), suffix == "csv" ? DetailFileType::Csv : DetailFileType::Xlsx};
+}
+
 void exportDetail(const DetailModel& model, const std::string& utf8Path, DetailFileType type) {
     const TMemTable* table = model.boundTable();
     if (!table) throw report::ExportError("Não há linhas carregadas para exportar.");

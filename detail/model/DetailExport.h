@@ -41,6 +41,14 @@ std::string detailWorkbook(const TMemTable& table, const DetailSheetTexts& texts
                            const RegionalSettings& settings = regionalSettings());
 std::string detailCsv(const TMemTable& table);
 
+// What a name chosen in the save dialog means: one ending in ".csv" (any case) is CSV; any
+// other is a workbook, and ".xlsx" is added when the name has no suffix.
+struct DetailExportTarget {
+    std::string path;
+    DetailFileType type;
+};
+DetailExportTarget detailExportTarget(std::string path);
+
 // Writes the model's bound rows to utf8Path; throws report::ExportError with the reason in
 // Portuguese (also when no rows are loaded).
 void exportDetail(const DetailModel& model, const std::string& utf8Path, DetailFileType type);

@@ -34,6 +34,13 @@ const ColumnMenuTexts* columnMenuTexts(DetailMenu menu);
 
 inline constexpr std::string_view kClearFilter = "Limpar Filtro";
 
+// The Exportar button beside the navigator, its save dialog and its answer when nothing is loaded.
+inline constexpr std::string_view kExportCaption = "Exportar";
+inline constexpr std::string_view kExportHint = "Exportar as linhas visíveis para planilha (Ctrl+S)";
+inline constexpr std::string_view kNothingToExport = "Não há linhas para exportar.";
+inline constexpr std::string_view kExportFileTypes =
+    "Pasta de trabalho do Excel (*.xlsx);;CSV separado por ponto e vírgula (*.csv)";
+
 // The ground of the striped rows in the usual themes (the colour of inactive window borders).
 struct StripeGround {
     static constexpr unsigned char r = 244, g = 247, b = 252;

@@ -179,8 +179,8 @@ void TfrmLocalizarPedido::buildNavigator(QWidget* bar) {
     // The visible rows to a spreadsheet, beside the navigator.
     auto* exportButton = new QToolButton(bar);
     exportButton->setObjectName(QStringLiteral("btnExportar"));
-    exportButton->setText(QStringLiteral("Exportar"));
-    exportButton->setToolTip(QStringLiteral("Exportar as linhas visíveis para planilha (Ctrl+S)"));
+    exportButton->setText(qs(kExportCaption));
+    exportButton->setToolTip(qs(kExportHint));
     exportButton->setAutoRaise(true);
     exportButton->setFocusPolicy(Qt::NoFocus);
     exportButton->setFixedHeight(23);

@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -322,23 +321,18 @@ void TfrmLocalizarPedido::openColumnMenuAtCurrentCell() {
 
 void TfrmLocalizarPedido::exportRows() {
     if (!model_.boundTable()) {
-        ui::showInformation(this, QStringLiteral("Não há linhas para exportar."), QStringLiteral("Exportar"));
+        ui::showInformation(this, qs(kNothingToExport), qs(kExportCaption));
         return;
     }
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString folder = docs.isEmpty() ? QDir::homePath() : docs;
     const std::string name =
         detailExportName(model_.title(), storeKey_, firstDay_, lastDay_, DetailFileType::Xlsx);
-    QString path = ui::askSaveFileName(this, QStringLiteral("Exportar"), QDir(folder).filePath(qs(name)),
-                                       QStringLiteral("Pasta de trabalho do Excel (*.xlsx);;"
-                                                      "CSV separado por ponto e vírgula (*.csv)"));
+    const QString path =
+        ui::askSaveFileName(this, qs(kExportCaption), QDir(folder).filePath(qs(name)), qs(kExportFileTypes));
     if (path.isEmpty()) return;
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix.isEmpty()) path += QStringLiteral(".xlsx");
-    const DetailFileType type = suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
-                                    ? DetailFileType::Csv
-                                    : DetailFileType::Xlsx;
-    ui::runGuarded(this, [&] { exportDetail(model_, ss(path), type); });
+    const DetailExportTarget target = detailExportTarget(ss(path));
+    ui::runGuarded(this, [&] { exportDetail(model_, target.path, target.type); });
 }
 
 bool TfrmLocalizarPedido::eventFilter(QObject* watched, QEvent* event) {

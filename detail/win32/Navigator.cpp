@@ -14,10 +14,6 @@ namespace {
 constexpr int kFirstId = 401;
 constexpr int kExportId = 410;
 
-// The export button's texts, as the Qt window shows them.
-constexpr std::string_view kExportText = "Exportar";
-constexpr std::string_view kExportHint = "Exportar as linhas visíveis para planilha (Ctrl+S)";
-
 // The glyph of a button: a bar at the far end for first and last, one triangle pointing the way.
 void drawGlyph(HDC dc, const RECT& box, int index, COLORREF colour) {
     const int cx = int(box.left + box.right) / 2, cy = int(box.top + box.bottom) / 2;
@@ -59,7 +55,7 @@ TNavigator::TNavigator(HWND parent, NavigatorActions& actions) : actions_(action
         addToolTip(button, b.hint);
         buttons_[std::size_t(i++)] = button;
     }
-    export_ = CreateWindowExW(0, WC_BUTTONW, ui::wide(kExportText).c_str(),
+    export_ = CreateWindowExW(0, WC_BUTTONW, ui::wide(kExportCaption).c_str(),
                               WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, hwnd(),
                               reinterpret_cast<HMENU>(INT_PTR(kExportId)), ui::thisModule(), nullptr);
     SendMessageW(export_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
@@ -99,7 +95,7 @@ void TNavigator::draw(const DRAWITEMSTRUCT& item) const {
     if (pressed) DrawEdge(item.hDC, &box, BDR_SUNKENOUTER, BF_RECT);
     if (pressed) OffsetRect(&box, 1, 1);
     if (item.CtlID == kExportId) {
-        const std::wstring text = ui::wide(kExportText);
+        const std::wstring text = ui::wide(kExportCaption);
         const ui::Selection use(item.hDC, GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));

@@ -248,27 +248,20 @@ void TfrmLocalizarPedido::exportClicked() {
 
 void TfrmLocalizarPedido::exportRows() {
     if (!model_.boundTable()) {
-        ui::showInformation(hwnd(), "Não há linhas para exportar.", "Exportar");
+        ui::showInformation(hwnd(), kNothingToExport, kExportCaption);
         return;
     }
     const std::string name =
         detailExportName(model_.title(), storeKey_, firstDay_, lastDay_, DetailFileType::Xlsx);
     const std::string folder = report::documentsFolder();
-    const report::FileDialogRequest request{
-        .title = "Exportar",
-        .proposedPath = folder.empty() ? name : folder + "\\" + name,
-        .filter = "Pasta de trabalho do Excel (*.xlsx);;CSV separado por ponto e vírgula (*.csv)",
-        .suffix = "xlsx"};
-    std::string path = report::askSaveFileName(hwnd(), request);
+    const report::FileDialogRequest request{.title = std::string(kExportCaption),
+                                            .proposedPath = folder.empty() ? name : folder + "\\" + name,
+                                            .filter = std::string(kExportFileTypes),
+                                            .suffix = "xlsx"};
+    const std::string path = report::askSaveFileName(hwnd(), request);
     if (path.empty()) return;
-    const std::size_t dot = path.find_last_of("./\\");
-    const std::string suffix =
-        dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : std::string();
-    if (suffix.empty()) path += ".xlsx";
-    const bool csv = suffix.size() == 3 && (suffix[0] | 0x20) == 'c' && (suffix[1] | 0x20) == 's' &&
-                     (suffix[2] | 0x20) == 'v';
-    ui::runGuarded(hwnd(),
-                   [&] { exportDetail(model_, path, csv ? DetailFileType::Csv : DetailFileType::Xlsx); });
+    const DetailExportTarget target = detailExportTarget(path);
+    ui::runGuarded(hwnd(), [&] { exportDetail(model_, target.path, target.type); });
 }
 
 // ---- AutoFilter -------------------------------------------------------------------------------

@@ -263,5 +263,28 @@ TEST(DetailExportName, KindStoreAndPeriod) {
         EXPECT_EQ(detailExportName(c.title, c.store, c.first, c.last, c.type), c.name) << c.title;
 }
 
+// The name chosen in the save dialog decides the file type; a dot in a folder is no suffix.
+TEST(DetailExportTarget, SuffixChoosesTheTypeAndANameWithoutOneBecomesAWorkbook) {
+    struct Case {
+        const char* chosen;
+        const char* path;
+        DetailFileType type;
+    };
+    const Case cases[] = {
+        {"/tmp/Vendas.csv", "/tmp/Vendas.csv", DetailFileType::Csv},
+        {"C:\\Dados\\Vendas.CSV", "C:\\Dados\\Vendas.CSV", DetailFileType::Csv},
+        {"/tmp/Vendas.xlsx", "/tmp/Vendas.xlsx", DetailFileType::Xlsx},
+        {"/tmp/Vendas.txt", "/tmp/Vendas.txt", DetailFileType::Xlsx},
+        {"/tmp/Vendas", "/tmp/Vendas.xlsx", DetailFileType::Xlsx},
+        {"/tmp/pasta.csv/Vendas", "/tmp/pasta.csv/Vendas.xlsx", DetailFileType::Xlsx},
+        {"C:\\pasta.csv\\Vendas", "C:\\pasta.csv\\Vendas.xlsx", DetailFileType::Xlsx},
+    };
+    for (const Case& c : cases) {
+        const DetailExportTarget target = detailExportTarget(c.chosen);
+        EXPECT_EQ(target.path, c.path) << c.chosen;
+        EXPECT_EQ(target.type, c.type) << c.chosen;
+    }
+}
+
 } // namespace
 } // namespace sorvane
