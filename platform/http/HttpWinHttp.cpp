@@ -729,6 +729,11 @@ Response perform(const Request& request) {
     while (!shared->finished) {
         const auto now = Clock::now();
         if (now >= giveUp) {
+            // The worker left behind still runs code of this module: it stays loaded for the
+            // rest of the process, even if the host frees the library.
+            HMODULE self = nullptr;
+            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                               reinterpret_cast<LPCWSTR>(&performHere), &self);
             Response timedOut;
             timedOut.failure = Failure::Timeout;
             timedOut.message = shared->progress.connected
