@@ -6,6 +6,7 @@
 
 #include "dashboard/model/PanelTable.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/ScrollBars.h"
 #include "platform/ui/WideText.h"
 
 namespace sorvane {
@@ -214,40 +215,12 @@ void TFigurePanel::scrollTo(int x, int y) {
 }
 
 void TFigurePanel::onScroll(int bar, WPARAM wParam) {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(hwnd(), bar, &info);
-    int pos = info.nPos;
-    const int line = scaled(kRowHeight);
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        pos -= line;
-        break;
-    case SB_LINEDOWN:
-        pos += line;
-        break;
-    case SB_PAGEUP:
-        pos -= int(info.nPage);
-        break;
-    case SB_PAGEDOWN:
-        pos += int(info.nPage);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        pos = info.nTrackPos;
-        break;
-    case SB_TOP:
-        pos = 0;
-        break;
-    case SB_BOTTOM:
-        pos = info.nMax;
-        break;
-    }
+    const std::optional<int> pos = ui::requestedScrollPosition(hwnd(), bar, wParam, scaled(kRowHeight));
+    if (!pos) return;
     if (bar == SB_HORZ)
-        scrollTo(pos, scrollY_);
+        scrollTo(*pos, scrollY_);
     else
-        scrollTo(scrollX_, pos);
+        scrollTo(scrollX_, *pos);
 }
 
 LRESULT TFigurePanel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

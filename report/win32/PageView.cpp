@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ScrollBars.h"
 #include "report/win32/GdiPainter.h"
 
 namespace sorvane::report {
@@ -171,39 +172,12 @@ void TPageView::scrollTo(int x, int y) {
 }
 
 void TPageView::onScroll(int bar, WPARAM wParam) {
-    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-    GetScrollInfo(hwnd(), bar, &info);
-    int pos = info.nPos;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        pos -= ui::scaled(kLineStep);
-        break;
-    case SB_LINEDOWN:
-        pos += ui::scaled(kLineStep);
-        break;
-    case SB_PAGEUP:
-        pos -= int(info.nPage);
-        break;
-    case SB_PAGEDOWN:
-        pos += int(info.nPage);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        pos = info.nTrackPos;
-        break;
-    case SB_TOP:
-        pos = info.nMin;
-        break;
-    case SB_BOTTOM:
-        pos = info.nMax;
-        break;
-    default:
-        return;
-    }
+    const std::optional<int> pos = ui::requestedScrollPosition(hwnd(), bar, wParam, ui::scaled(kLineStep));
+    if (!pos) return;
     if (bar == SB_HORZ)
-        scrollTo(pos, scrollY_);
+        scrollTo(*pos, scrollY_);
     else
-        scrollTo(scrollX_, pos);
+        scrollTo(scrollX_, *pos);
 }
 
 void TPageView::paint() {
