@@ -82,14 +82,9 @@ int portOf(const std::string& url) {
     return std::stoi(url.substr(colon + 1));
 }
 
-class LoopbackFamilies : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!loopbackV6Available()) GTEST_SKIP() << "this machine has no IPv6 loopback";
-    }
-};
-
-TEST_F(LoopbackFamilies, ATestServerAnswersOnBothLoopbackAddressesOfItsPort) {
+// The machines the suite runs on have both loopback addresses; both families are what is tested.
+TEST(LoopbackFamilies, ATestServerAnswersOnBothLoopbackAddressesOfItsPort) {
+    ASSERT_TRUE(loopbackV6Available());
     TestServer server(TestServer::Options{.tls = false});
     server.answerOthers({200, "{}"});
     EXPECT_EQ(statusLine(AF_INET, server.port()), "HTTP/1.1 200 OK");
@@ -100,7 +95,8 @@ TEST_F(LoopbackFamilies, ATestServerAnswersOnBothLoopbackAddressesOfItsPort) {
     EXPECT_EQ(connectError(AF_INET6, server.port()), ECONNREFUSED);
 }
 
-TEST_F(LoopbackFamilies, TheServiceOfTheTestsKeepsItsPortOnV6) {
+TEST(LoopbackFamilies, TheServiceOfTheTestsKeepsItsPortOnV6) {
+    ASSERT_TRUE(loopbackV6Available());
     ServiceProcess service;
     EXPECT_EQ(v6BindError(service.port()), EADDRINUSE);
     // Refused at once there, so a client goes on to 127.0.0.1, where the service listens.
@@ -108,7 +104,8 @@ TEST_F(LoopbackFamilies, TheServiceOfTheTestsKeepsItsPortOnV6) {
     EXPECT_EQ(connectError(AF_INET, service.port()), 0);
 }
 
-TEST_F(LoopbackFamilies, TheFixturesServersOwnTheirPortsOnBothFamilies) {
+TEST(LoopbackFamilies, TheFixturesServersOwnTheirPortsOnBothFamilies) {
+    ASSERT_TRUE(loopbackV6Available());
     for (const char* key : {"TRUSTED", "UNTRUSTED", "PLAIN"}) {
         const int port = portOf(loopbackServer(key));
         EXPECT_EQ(connectError(AF_INET, port), 0) << key;
