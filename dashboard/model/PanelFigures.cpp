@@ -46,8 +46,12 @@ double BalanceValues::number(std::string_view field) const {
 }
 
 BalanceValues currentBalanceValues(const TMemTable& view) {
+    return balanceValuesAt(view, view.currentRowId());
+}
+
+BalanceValues balanceValuesAt(const TMemTable& view, int rowId) {
     BalanceValues v;
-    v.present = view.currentRowId() >= 0;
+    v.present = rowId >= 0;
     const auto fields = balanceFields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const BalanceField& f = fields[i];
@@ -59,16 +63,16 @@ BalanceValues currentBalanceValues(const TMemTable& view) {
         switch (f.type) {
         case TFieldType::Float:
         case TFieldType::Integer:
-            v.numbers[i] = view.asFloat(col);
+            v.numbers[i] = view.floatAt(rowId, col);
             break;
         case TFieldType::String:
             if (int(i) == positions().cd)
-                v.cd = view.asString(col);
+                v.cd = view.stringAt(rowId, col);
             else if (int(i) == positions().data)
-                v.data = view.asString(col);
+                v.data = view.stringAt(rowId, col);
             break;
         case TFieldType::Time:
-            if (!view.isNull(col)) v.hora = view.asTime(col);
+            if (!view.isNullAt(rowId, col)) v.hora = view.timeAt(rowId, col);
             break;
         default:
             break;

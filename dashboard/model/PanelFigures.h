@@ -31,6 +31,9 @@ struct BalanceValues {
 // Reads the current record of a view holding the balance record's fields (found by name,
 // ignoring case). Throws the table's field-not-found error when a field is missing.
 BalanceValues currentBalanceValues(const TMemTable& view);
+// The same for any stored row of the view (a row id), whatever its filter; -1 gives the values
+// of an empty view.
+BalanceValues balanceValuesAt(const TMemTable& view, int rowId);
 
 struct LabelText {
     std::string_view label; // label name
