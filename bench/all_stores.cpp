@@ -1,13 +1,17 @@
-// bench-deps: dashboard_model
+// bench-deps: dashboard_qt Qt6::Widgets
 // The all-stores grid: the eight stores' records read out of the two balance views and the
 // grid of every panel row worked out (store columns, Consolidado, texts and colours), in simple
-// and comparison mode; and the grid's workbook.
+// and comparison mode; the Linux window's table filled with it, painted; and the grid's workbook.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
 
 #include "HugePagesFlag.h"
 #include "dashboard/model/AllStores.h"
 #include "dashboard/model/AllStoresExport.h"
 #include "dashboard/model/BalanceRecord.h"
+#include "dashboard/qt/AllStoresView.h"
 #include "shell/StoreTable.h"
 
 using namespace sorvane;
@@ -47,6 +51,27 @@ void BM_AllStoresGridFill(benchmark::State& state) {
 }
 BENCHMARK(BM_AllStoresGridFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The grid worked out and shown in the window's table, which is then painted.
+void BM_AllStoresViewFill(benchmark::State& state) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    TMemTable calculation(balanceFieldDefs()), comparison(balanceFieldDefs());
+    loadRecords(calculation, 1.0);
+    loadRecords(comparison, 0.75);
+    QWidget host;
+    host.resize(1045, 660);
+    auto* view = new TAllStoresView(&host);
+    view->resize(host.size());
+    host.show();
+    bool comparing = false;
+    for (auto _ : state) {
+        comparing = !comparing; // every fill changes every text
+        view->showGrid(
+            allStoresGrid(calculation, comparison, {kCalculation, addDays(kCalculation, -1), comparing, 3}));
+        view->table()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_AllStoresViewFill)->Unit(benchmark::kMillisecond);
+
 void BM_AllStoresWorkbook(benchmark::State& state) {
     installRegionalSettings(RegionalSettings::brazilian());
     TMemTable calculation(balanceFieldDefs()), comparison(balanceFieldDefs());
@@ -63,6 +88,8 @@ BENCHMARK(BM_AllStoresWorkbook)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     applyHugePagesFlag(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
@@ -19,7 +21,9 @@
 
 #include <memory>
 
+#include "dashboard/model/AllStores.h"
 #include "dashboard/model/PrintFigures.h"
+#include "dashboard/qt/AllStoresView.h"
 #include "dashboard/qt/Background.h"
 #include "dashboard/qt/QtDate.h"
 #include "dashboard/qt/TRadioGroup.h"
@@ -205,6 +209,23 @@ void TFormPrincipal::buildSideBar() {
     side->addLayout(dt2Row);
     side->addSpacing(8);
     side->addWidget(eLojas);
+    // All stores at once: a choice of its own below the eight, on the same white.
+    auto* allBox = new QGroupBox(Panel1);
+    allBox->setObjectName(QStringLiteral("eTodasLojasBox"));
+    allBox->setStyleSheet(
+        eLojas->styleSheet().replace(QStringLiteral("#eLojas"), QStringLiteral("#eTodasLojasBox")));
+    allBox->setAutoFillBackground(true);
+    eTodasLojas = new QRadioButton(
+        QString::fromUtf8(kAllStoresChoice.data(), qsizetype(kAllStoresChoice.size())), allBox);
+    eTodasLojas->setObjectName(QStringLiteral("eTodasLojas"));
+    eTodasLojas->setToolTip(QString::fromUtf8(kAllStoresHint.data(), qsizetype(kAllStoresHint.size())));
+    eTodasLojas->setAutoExclusive(false);
+    eTodasLojas->setFont(eLojas->font());
+    auto* allLayout = new QVBoxLayout(allBox);
+    allLayout->setContentsMargins(6, 4, 6, 4);
+    allLayout->addWidget(eTodasLojas);
+    side->addSpacing(4);
+    side->addWidget(allBox);
     side->addStretch(1);
 
     connectCalculationDate();
@@ -212,6 +233,8 @@ void TFormPrincipal::buildSideBar() {
     connect(Dt2Check, &QCheckBox::toggled, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
     connect(eLojas, &TRadioGroup::itemClicked, this,
             [this] { ui::runGuarded(this, [this] { eLojasClick(); }); });
+    connect(eTodasLojas, &QRadioButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { eTodasLojasClick(); }); });
 }
 
 void TFormPrincipal::buildFigurePanel() {
@@ -236,9 +259,12 @@ void TFormPrincipal::buildFigurePanel() {
     SC->setWidget(SCContent);
     SC->viewport()->setPalette(white);
     SC->viewport()->setAutoFillBackground(true);
+    AllStores = new TAllStoresView(Panel2);
+    AllStores->hide();
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SC);
+    layout->addWidget(AllStores);
 }
 
 // ---- binding to the model -----------------------------------------------------------------
@@ -275,7 +301,13 @@ void TFormPrincipal::open(Date today) {
 
 void TFormPrincipal::dataUpdate() {
     model_.setInputs(sideBarInputs());
-    model_.dataUpdate(*this);
+    try {
+        model_.dataUpdate(*this);
+    } catch (...) {
+        refreshAllStores();
+        throw;
+    }
+    refreshAllStores();
 }
 
 void TFormPrincipal::fillPanel() {
@@ -441,8 +473,31 @@ void TFormPrincipal::SpeedButton2Click() {
 }
 
 void TFormPrincipal::eLojasClick() {
+    if (allStoresShown()) { // a store chosen: back to the panel
+        AllStores->hide();
+        SC->show();
+        eTodasLojas->setChecked(false);
+    }
     model_.setInputs(sideBarInputs());
     model_.changeStore(*this);
+}
+
+bool TFormPrincipal::allStoresShown() const {
+    return !AllStores->isHidden();
+}
+
+void TFormPrincipal::eTodasLojasClick() {
+    eTodasLojas->setChecked(true);
+    if (allStoresShown()) return;
+    SC->hide();
+    AllStores->show();
+    refreshAllStores();
+}
+
+void TFormPrincipal::refreshAllStores() {
+    if (!allStoresShown()) return;
+    model_.setInputs(sideBarInputs());
+    AllStores->showGrid(allStoresGrid(model_.rvBalancete(), model_.rvBalancete2(), model_.inputs()));
 }
 
 PanelFigures TFormPrincipal::shownFigures() const {

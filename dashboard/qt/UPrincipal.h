@@ -19,11 +19,13 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QScrollArea;
 class QToolButton;
 
 namespace sorvane {
 
+class TAllStoresView;
 class TBackgroundImage;
 class TRadioGroup;
 
@@ -46,6 +48,9 @@ public:
     void fillPanel();
     // A figure or percentage label by name ("Label3", "lf1"); null when there is none.
     TFigureLabel* figureLabel(std::string_view name) const;
+    // The all-stores grid shown in the figure panel's place ("Todas as lojas" chosen).
+    bool allStoresShown() const;
+    TAllStoresView* allStoresView() const { return AllStores; }
     // Tells the host, with the plug-in's host value, that the window opened.
     void callSetLibOpen();
 
@@ -79,6 +84,11 @@ private:
     void Dt2Change();
     void SpeedButton2Click();
     void eLojasClick();
+    // "Todas as lojas": the grid of the eight stores in the panel's place; a store chosen
+    // afterwards returns to the panel.
+    void eTodasLojasClick();
+    // Refills the grid, when it is shown, from the views as the last refresh left them.
+    void refreshAllStores();
     void SpeedButton1Click();
     void btnClick();
     void FormClose();
@@ -114,11 +124,13 @@ private:
     QDateEdit* Dt2 = nullptr;
     QCheckBox* Dt2Check = nullptr; // the check box of Dt2: ticked = comparison mode
     TRadioGroup* eLojas = nullptr;
-    QWidget* Panel2 = nullptr; // figure panel frame
+    QRadioButton* eTodasLojas = nullptr; // "Todas as lojas", apart from the eight stores
+    QWidget* Panel2 = nullptr;           // figure panel frame
     QScrollArea* SC = nullptr;
-    QWidget* SCContent = nullptr; // the scroll box's client: figure labels and section pictures
-    PanelWidgets panel;           // section pictures, figure and percentage labels, Label4
-    QString stamp_;               // "Calculado em: …" of the last fill
+    QWidget* SCContent = nullptr;        // the scroll box's client: figure labels and section pictures
+    PanelWidgets panel;                  // section pictures, figure and percentage labels, Label4
+    TAllStoresView* AllStores = nullptr; // the grid of all stores, in the scroll box's place when chosen
+    QString stamp_;                      // "Calculado em: …" of the last fill
 };
 
 } // namespace sorvane
