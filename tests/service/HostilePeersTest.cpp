@@ -55,21 +55,6 @@ std::string probeRequest(const ServiceProcess& s) {
            clientDigest(s.user(), s.password(), "/") + "\r\n\r\n";
 }
 
-// The status of the first answer in `text` (0 when there is none).
-int statusOf(const std::string& text) {
-    if (text.rfind("HTTP/1.1 ", 0) != 0 || text.size() < 12) return 0;
-    return std::stoi(text.substr(9, 3));
-}
-
-// The answer's body once it is whole (by its Content-Length).
-bool answerComplete(const std::string& text) {
-    const auto end = text.find("\r\n\r\n");
-    if (end == std::string::npos) return false;
-    const auto at = text.find("Content-Length: ");
-    if (at == std::string::npos || at > end) return false;
-    return text.size() >= end + 4 + std::stoul(text.substr(at + 16));
-}
-
 class HostilePeers : public ::testing::Test {
 protected:
     void SetUp() override { std::signal(SIGPIPE, SIG_IGN); } // a refused peer's writes fail

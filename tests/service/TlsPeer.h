@@ -16,6 +16,21 @@
 
 namespace sorvane::test {
 
+// The status of the first answer in `text` (0 when there is none).
+inline int statusOf(const std::string& text) {
+    if (text.rfind("HTTP/1.1 ", 0) != 0 || text.size() < 12) return 0;
+    return std::stoi(text.substr(9, 3));
+}
+
+// Whether the answer in `text` is whole (its body as long as its Content-Length says).
+inline bool answerComplete(const std::string& text) {
+    const auto end = text.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const auto at = text.find("Content-Length: ");
+    if (at == std::string::npos || at > end) return false;
+    return text.size() >= end + 4 + std::stoul(text.substr(at + 16));
+}
+
 class TlsPeer {
 public:
     // Connects to 127.0.0.1:port and completes the handshake, trusting `caFile`.
