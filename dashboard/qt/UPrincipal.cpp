@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "dashboard/model/AllStores.h"
+#include "dashboard/model/DashboardTexts.h"
 #include "dashboard/model/PrintFigures.h"
 #include "dashboard/qt/AllStoresView.h"
 #include "dashboard/qt/Background.h"
@@ -124,12 +125,10 @@ void TFormPrincipal::buildTopBar() {
     Image8 = new TBackgroundImage(Panel4, 8);
     Image8->setObjectName(QStringLiteral("Image8"));
 
-    btn = makeTopButton(Panel4, "btn", QStringLiteral("<<"), QStringLiteral("Esconde/Mostra barra lateral"),
-                        10, true);
-    SpeedButton1 = makeTopButton(Panel4, "SpeedButton1", QStringLiteral("Imprimir"),
-                                 QStringLiteral("Imprimir balancete (Ctrl+P)"), 8, false);
-    SpeedButton2 = makeTopButton(Panel4, "SpeedButton2", QStringLiteral("Atualizar"),
-                                 QStringLiteral("Executar cálculo conforme barra lateral (F5)"), 8, false);
+    const auto qs = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+    btn = makeTopButton(Panel4, "btn", QStringLiteral("<<"), qs(kToggleHint), 10, true);
+    SpeedButton1 = makeTopButton(Panel4, "SpeedButton1", qs(kPrintCaption), qs(kPrintHint), 8, false);
+    SpeedButton2 = makeTopButton(Panel4, "SpeedButton2", qs(kRefreshCaption), qs(kRefreshHint), 8, false);
 
     lblAguarde = makeYellowCaption(Panel4, "lblAguarde", QStringLiteral("Aguarde... Atualizando Dados..."));
     lblAguarde->hide();

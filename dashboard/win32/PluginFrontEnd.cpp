@@ -74,6 +74,8 @@ void openDashboard(std::u16string_view caption, std::uintptr_t parentWindow, std
         form->open(today());               // 5.-9. dates, getConfig, store selection, first refresh
         ShowWindow(form->hwnd(), SW_SHOW); // 10.
         BringWindowToTop(form->hwnd());
+        // The keyboard starts in the dashboard, so that its keys (F5, Ctrl+P) work without a click.
+        if (form->alive() && !IsChild(form->hwnd(), GetFocus())) SetFocus(form->hwnd());
     } catch (const std::exception& e) {
         ui::showInformation(form && form->alive() ? form->hwnd() : parent, e.what());
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "dashboard/model/DashboardTexts.h"
 #include "dashboard/win32/Background.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WideText.h"
@@ -34,16 +35,16 @@ TTopBar::TTopBar(HWND parent, TopBarActions& actions)
             .title = L"Panel4",
             .style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
             .parent = parent});
-    btn_ = makeButton(kBtn, L"<<", L"Esconde/Mostra barra lateral");
-    speedButton1_ = makeButton(kSpeedButton1, L"Imprimir", L"Imprimir balancete");
-    speedButton2_ = makeButton(kSpeedButton2, L"Atualizar", L"Executar cálculo conforme barra lateral");
+    btn_ = makeButton(kBtn, L"<<", ui::wide(kToggleHint));
+    speedButton1_ = makeButton(kSpeedButton1, ui::wide(kPrintCaption), ui::wide(kPrintHint));
+    speedButton2_ = makeButton(kSpeedButton2, ui::wide(kRefreshCaption), ui::wide(kRefreshHint));
     layout();
 }
 
-HWND TTopBar::makeButton(int id, const wchar_t* caption, const wchar_t* tip) {
+HWND TTopBar::makeButton(int id, const std::wstring& caption, const std::wstring& tip) {
     const HWND button =
-        CreateWindowExW(0, WC_BUTTONW, caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, hwnd(),
-                        reinterpret_cast<HMENU>(INT_PTR(id)), ui::thisModule(), nullptr);
+        CreateWindowExW(0, WC_BUTTONW, caption.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0,
+                        hwnd(), reinterpret_cast<HMENU>(INT_PTR(id)), ui::thisModule(), nullptr);
     if (!toolTips_) {
         toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -54,7 +55,7 @@ HWND TTopBar::makeButton(int id, const wchar_t* caption, const wchar_t* tip) {
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = hwnd();
     info.uId = reinterpret_cast<UINT_PTR>(button);
-    info.lpszText = const_cast<wchar_t*>(tip);
+    info.lpszText = const_cast<wchar_t*>(tip.c_str()); // the control keeps a copy
     SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     return button;
 }

@@ -54,7 +54,7 @@ protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    HWND makeButton(int id, const wchar_t* caption, const wchar_t* tip);
+    HWND makeButton(int id, const std::wstring& caption, const std::wstring& tip);
     void layout();
     void paint();
     void drawButton(const DRAWITEMSTRUCT& item);

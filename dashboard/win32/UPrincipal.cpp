@@ -12,6 +12,7 @@ namespace sorvane {
 namespace {
 
 constexpr int kMargin = 3;
+constexpr UINT kKeyCommand = WM_APP + 20; // posted by the dashboard's keys: wParam is a DashboardKey
 
 } // namespace
 
@@ -31,6 +32,7 @@ TFormPrincipal::TFormPrincipal(HWND parent, std::function<void(TFormPrincipal&, 
     topBar_ = std::make_unique<TTopBar>(hwnd(), static_cast<TopBarActions&>(*this));
     sideBar_ = std::make_unique<TSideBar>(hwnd(), static_cast<SideBarActions&>(*this));
     figurePanel_ = std::make_unique<TFigurePanel>(hwnd(), static_cast<FigurePanelActions&>(*this));
+    keys_ = std::make_unique<TDashboardKeys>(hwnd(), kKeyCommand);
     ShowWindow(hwnd(), SW_SHOWMAXIMIZED); // visible at once: the first refresh's wait label is seen
     layout();
 }
@@ -170,6 +172,18 @@ void TFormPrincipal::openDetail(int row) {
     detail_.reset();
 }
 
+// F5 and Ctrl+P do what the buttons they are named on do.
+void TFormPrincipal::keyPressed(DashboardKey key) {
+    switch (key) {
+    case DashboardKey::Refresh:
+        SpeedButton2Click();
+        break;
+    case DashboardKey::Print:
+        SpeedButton1Click();
+        break;
+    }
+}
+
 void TFormPrincipal::FormClose() {
     callResetLibOpen();
 }
@@ -206,6 +220,9 @@ LRESULT TFormPrincipal::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return TRUE;
         }
         break;
+    case kKeyCommand:
+        keyPressed(static_cast<DashboardKey>(wParam));
+        return 0;
     case WM_CLOSE:
         FormClose();
         DestroyWindow(hwnd()); // the close action "free"

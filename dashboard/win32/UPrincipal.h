@@ -1,14 +1,16 @@
 #pragma once
 // The dashboard window on Windows (FormPrincipal): a borderless child of the host's window,
 // maximised in its client area, with the top bar, the side bar and the figure panel. It binds
-// its controls to the dashboard model and forwards their events to it; closing tells the host
-// (ResetLibOpen) and destroys the window, after which its owner frees the object.
+// its controls to the dashboard model and forwards their events to it; F5 and Ctrl+P anywhere in
+// it do what "Atualizar" and "Imprimir" do. Closing tells the host (ResetLibOpen) and destroys the
+// window, after which its owner frees the object.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "dashboard/model/DashboardModel.h"
+#include "dashboard/win32/DashboardKeys.h"
 #include "dashboard/win32/FigurePanel.h"
 #include "dashboard/win32/SideBar.h"
 #include "dashboard/win32/TopBar.h"
@@ -63,6 +65,7 @@ private:
     void eLojasClick() override;
     void figureClicked(int row) override;
     void FormClose();
+    void keyPressed(DashboardKey key);
     // The drill-down of panel row `row`'s linked figure: loads the kind's rows into a new detail
     // window (compared with the figure where it is their sum) and shows it modally; returns once
     // it is closed.
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<TFigurePanel> figurePanel_;
     std::optional<ui::BusyCursor> busy_;
     std::unique_ptr<TfrmLocalizarPedido> detail_;
+    std::unique_ptr<TDashboardKeys> keys_; // F5 and Ctrl+P while the focus is in this window
 };
 
 } // namespace sorvane

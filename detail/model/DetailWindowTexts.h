@@ -34,6 +34,10 @@ const ColumnMenuTexts* columnMenuTexts(DetailMenu menu);
 
 inline constexpr std::string_view kClearFilter = "Limpar Filtro";
 
+// The column titles' tool tip.
+inline constexpr std::string_view kColumnTitleHint =
+    "Clique no título para ordenar e filtrar a coluna (Ctrl+Shift+L no teclado)";
+
 // The Exportar button beside the navigator, its save dialog and its answer when nothing is loaded.
 inline constexpr std::string_view kExportCaption = "Exportar";
 inline constexpr std::string_view kExportHint = "Exportar as linhas visíveis para planilha (Ctrl+S)";

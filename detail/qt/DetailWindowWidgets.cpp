@@ -97,8 +97,7 @@ void TfrmLocalizarPedido::buildWindow() {
                 if (current.isValid() && dsTodos_->currentRow() != current.row())
                     dsTodos_->setCurrentRow(current.row());
             });
-    DBGrid1->horizontalHeader()->setToolTip(
-        QStringLiteral("Clique no título para ordenar e filtrar a coluna (Ctrl+Shift+L no teclado)"));
+    DBGrid1->horizontalHeader()->setToolTip(qs(kColumnTitleHint));
     auto* gridBox = new QVBoxLayout();
     gridBox->setContentsMargins(3, 3, 3, 3);
     gridBox->addWidget(DBGrid1);

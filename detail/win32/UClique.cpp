@@ -51,7 +51,23 @@ TfrmLocalizarPedido::TfrmLocalizarPedido(HWND owner, std::string_view caption, i
     Panel2_ = std::make_unique<TBottomBar>(hwnd(), font_.get(), bold_.get());
     Panel1_ = std::make_unique<TFilterPanel>(hwnd(), font_.get(), bold_.get(),
                                              static_cast<FilterPanelActions&>(*this));
+    addTitleHint();
     layout();
+}
+
+// The column titles' tool tip says what a click does and which key does it from the keyboard.
+void TfrmLocalizarPedido::addTitleHint() {
+    titleTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
+    const std::wstring text = ui::wide(kColumnTitleHint);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(grid_->header());
+    info.lpszText = const_cast<wchar_t*>(text.c_str()); // the control keeps a copy
+    SendMessageW(titleTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 TfrmLocalizarPedido::~TfrmLocalizarPedido() {
@@ -151,6 +167,13 @@ bool TfrmLocalizarPedido::previewKey(const MSG& msg) {
             return true;
         }
         break;
+    case 'L': // Ctrl+Shift+L: the current column's menu, as in spreadsheets
+        if (msg.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+            (GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) && !Panel1_->shown()) {
+            openCurrentColumnMenu();
+            return true;
+        }
+        break;
     case VK_ESCAPE: // closes the window wherever the focus is, also in the filter panel
         close();
         return true;
@@ -197,15 +220,19 @@ void TfrmLocalizarPedido::DBGrid1TitleClick(int column, POINT screen) {
 
 void TfrmLocalizarPedido::openColumnMenuFromContext(HWND source, LPARAM at) {
     if (source != grid_->hwnd() && source != grid_->header()) return;
-    if (at == -1) {
-        // The keyboard's way (menu key, Shift+F10): the column chosen last, under the current row.
-        const RECT cell = grid_->cellRect(currentColumn_);
-        ui::runGuarded(hwnd(), [&] { DBGrid1TitleClick(currentColumn_, POINT{cell.left, cell.bottom}); });
+    if (at == -1) { // the menu key or Shift+F10
+        openCurrentColumnMenu();
         return;
     }
     const POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     const int column = grid_->columnAt(screen);
     if (column >= 0) ui::runGuarded(hwnd(), [&] { DBGrid1TitleClick(column, screen); });
+}
+
+// The keyboard's way to a column menu: the column chosen last, under the current row.
+void TfrmLocalizarPedido::openCurrentColumnMenu() {
+    const RECT cell = grid_->cellRect(currentColumn_);
+    ui::runGuarded(hwnd(), [&] { DBGrid1TitleClick(currentColumn_, POINT{cell.left, cell.bottom}); });
 }
 
 void TfrmLocalizarPedido::menuCommand(UINT id) {

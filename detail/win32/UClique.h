@@ -61,6 +61,7 @@ public:
     TFilterPanel& Panel1() { return *Panel1_; }
     TNavigator& DBNavigator2() { return Panel3_->navigator(); }
     const TColumnMenus& menus() const { return menus_; }
+    HWND titleToolTips() const { return titleTips_; } // the column titles' tool tip
 
     // ---- Grid and menus ------------------------------------------------------------------
     // A click on a column title: chooses the column's menu and opens it at `screen`. A right
@@ -90,8 +91,11 @@ private:
     void exportClicked() override;
     void menuCommand(UINT id);
     void openColumnMenuFromContext(HWND source, LPARAM at);
-    // Keys the window sees before the focused control: Esc, Ctrl+S, and Enter in the filter inputs. The
-    // menu key and Shift+F10 reach the window as the system's WM_CONTEXTMENU.
+    void openCurrentColumnMenu();
+    void addTitleHint();
+    // Keys the window sees before the focused control: Esc, Ctrl+S, Ctrl+Shift+L (the current
+    // column's menu) and Enter in the filter inputs. The menu key and Shift+F10 reach the window as
+    // the system's WM_CONTEXTMENU.
     bool previewKey(const MSG& msg);
     void showLoaded();
     void showNotes(); // beside the total: the comparison with the figure and the filtered total
@@ -107,7 +111,8 @@ private:
     std::unique_ptr<TBottomBar> Panel2_;
     std::unique_ptr<TFilterPanel> Panel1_;
     TColumnMenus menus_;
-    int currentColumn_ = 0; // the column a keyboard menu opens for: the one chosen last
+    HWND titleTips_ = nullptr; // a pop-up owned by this window, destroyed with it
+    int currentColumn_ = 0;    // the column a keyboard menu opens for: the one chosen last
     bool fitted_ = false;
     // The request's store and period, for the proposed export name.
     std::string storeKey_, firstDay_, lastDay_;

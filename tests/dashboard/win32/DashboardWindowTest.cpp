@@ -108,7 +108,7 @@ TEST_F(DashboardWindow, OpensAsABorderlessChildFillingTheHostWithItsThreeAreas) 
     EXPECT_EQ(rectIn(form->SC().hwnd(), form->hwnd()).left, panel.left);
 }
 
-TEST_F(DashboardWindow, TopBarButtonsCarryTheirToolTips) {
+TEST_F(DashboardWindow, TopBarButtonsCarryTheirToolTipsNamingTheirKeys) {
     const HWND tips = form->Panel4().toolTips();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 3);
@@ -116,8 +116,8 @@ TEST_F(DashboardWindow, TopBarButtonsCarryTheirToolTips) {
         HWND button;
         const wchar_t* tip;
     } cases[] = {{form->Panel4().btn(), L"Esconde/Mostra barra lateral"},
-                 {form->Panel4().SpeedButton1(), L"Imprimir balancete"},
-                 {form->Panel4().SpeedButton2(), L"Executar cálculo conforme barra lateral"}};
+                 {form->Panel4().SpeedButton1(), L"Imprimir balancete (Ctrl+P)"},
+                 {form->Panel4().SpeedButton2(), L"Executar cálculo conforme barra lateral (F5)"}};
     for (const auto& c : cases) {
         wchar_t text[80] = {};
         TOOLINFOW info{};

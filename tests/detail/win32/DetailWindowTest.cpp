@@ -292,9 +292,9 @@ TEST_F(DetailWindowTest, ShownModallyOverItsOwnerAndEscFromTheFilterPanelClosesI
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
-TEST_F(DetailWindowTest, ShiftF10TheMenuKeyAndARightClickOpenTheColumnMenu) {
+TEST_F(DetailWindowTest, ShiftF10TheMenuKeyCtrlShiftLAndARightClickOpenTheColumnMenu) {
     loadPayables();
-    std::vector<std::string> byShiftF10, byKey, byClick;
+    std::vector<std::string> byShiftF10, byKey, byCtrlShiftL, byClick;
     ModalScript script(
         {[&] { openMenu("Vencimento"); },
          [&] {
@@ -312,6 +312,18 @@ TEST_F(DetailWindowTest, ShiftF10TheMenuKeyAndARightClickOpenTheColumnMenu) {
          },
          [&] { // inside the menu the key opened
              if (menuOpen()) byKey = menuItems(form->menus().lastMenu());
+             EndMenu();
+         },
+         [&] {
+             type({{VK_CONTROL, 0},
+                   {VK_SHIFT, 0},
+                   {'L', 0},
+                   {'L', KEYEVENTF_KEYUP},
+                   {VK_SHIFT, KEYEVENTF_KEYUP},
+                   {VK_CONTROL, KEYEVENTF_KEYUP}});
+         },
+         [&] { // inside the menu the keys opened
+             if (menuOpen()) byCtrlShiftL = menuItems(form->menus().lastMenu());
              EndMenu();
          },
          [&] {
@@ -335,8 +347,22 @@ TEST_F(DetailWindowTest, ShiftF10TheMenuKeyAndARightClickOpenTheColumnMenu) {
     EXPECT_EQ(byShiftF10.back(), ">Filtro de Vencimento");
     ASSERT_FALSE(byKey.empty());
     EXPECT_EQ(byKey.back(), ">Filtro de Vencimento");
+    ASSERT_FALSE(byCtrlShiftL.empty());
+    EXPECT_EQ(byCtrlShiftL.back(), ">Filtro de Vencimento");
     ASSERT_FALSE(byClick.empty());
     EXPECT_EQ(byClick.back(), ">Filtro de Fornecedor");
+}
+
+TEST_F(DetailWindowTest, TheColumnTitlesToolTipNamesTheKeyOfTheColumnMenu) {
+    loadPayables();
+    wchar_t text[128] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = form->hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(form->DBGrid1().header());
+    info.lpszText = text;
+    SendMessageW(form->titleToolTips(), TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(ui::narrow(text), "Clique no título para ordenar e filtrar a coluna (Ctrl+Shift+L no teclado)");
 }
 
 TEST_F(DetailWindowTest, EvenVisibleRowsAreStripedAlsoAfterAFilter) {

@@ -27,24 +27,7 @@ constexpr Date kCompared{std::chrono::year(2019), std::chrono::month(8), std::ch
 constexpr int kVelocasa = 6;
 
 std::string routeOf(Date d) {
-    return "/velmora/v2/ovedra/balancete/" + std::to_string(int(d.year())) + "-" +
-           std::to_string(unsigned(d.month())) + "-" + std::to_string(unsigned(d.day()));
-}
-
-// The routes of the requests velmora-service logged ("GET ROUTE STATUS TIME" lines).
-std::vector<std::string> loggedRoutes() {
-    std::vector<std::string> routes;
-    std::ifstream in(loopbackServer("SERVICE_LOG"));
-    for (std::string line; std::getline(in, line);) {
-        const auto from = line.find(' ');
-        const auto to = line.find(' ', from + 1);
-        // "/" is the credential-free first request by which the Windows client checks the
-        // service's certificate before sending its own; it is not one of the window's.
-        if (from != std::string::npos && to != std::string::npos &&
-            line.substr(from + 1, to - from - 1) != "/")
-            routes.push_back(line.substr(from + 1, to - from - 1));
-    }
-    return routes;
+    return balanceRouteOf(d);
 }
 
 class SideBarRequests : public ServiceDashboard {
@@ -64,26 +47,9 @@ protected:
     }
 
     // Starts a counted span: everything logged so far is old.
-    void mark() { seen = settledRoutes().size(); }
-    // The requests since mark(), once none has come for longer than the typing pause (the
-    // window's timers run meanwhile; the service logs after answering).
-    std::vector<std::string> sent() {
-        const auto all = settledRoutes();
-        return {all.begin() + std::ptrdiff_t(std::min(seen, all.size())), all.end()};
-    }
-    std::vector<std::string> settledRoutes() {
-        auto routes = loggedRoutes();
-        for (auto quietSince = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - quietSince < DateEntryPolicy::kTypingPause + 500ms;) {
-            std::this_thread::sleep_for(50ms);
-            pumpMessages();
-            if (auto now = loggedRoutes(); now.size() != routes.size()) {
-                routes = std::move(now);
-                quietSince = std::chrono::steady_clock::now();
-            }
-        }
-        return routes;
-    }
+    void mark() { serviceRequests.mark(); }
+    // The requests since mark(), once none has come for longer than the typing pause.
+    std::vector<std::string> sent() { return serviceRequests.sent(); }
 
     // A click on the first field of Dt1 (which gives it focus), as before typing into it.
     void clickIntoDt1() {
@@ -131,7 +97,7 @@ protected:
     Date fetchedDate() const { return form->model().inputs().calculation; }
 
     HWND dt1 = nullptr;
-    std::size_t seen = 0;
+    ServiceRequests serviceRequests{pumpMessages};
 };
 
 TEST_F(SideBarRequests, EachChangeSendsOneRequestSetAndDrawsTheServicesFiguresForIt) {

@@ -9,14 +9,20 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "client/Velmora.Connection.h"
 #include "dashboard/model/BalanceView.h"
+#include "dashboard/model/DateEntryPolicy.h"
 #include "dashboard/model/PanelTable.h"
 #include "dashboard/win32/UPrincipal.h"
 #include "platform/format/RegionalSettings.h"
@@ -35,6 +41,61 @@ inline void pumpMessages() {
         DispatchMessageW(&msg);
     }
 }
+
+// The routes of the requests velmora-service logged ("GET ROUTE STATUS TIME" lines).
+inline std::vector<std::string> loggedRoutes() {
+    std::vector<std::string> routes;
+    std::ifstream in(loopbackServer("SERVICE_LOG"));
+    for (std::string line; std::getline(in, line);) {
+        const auto from = line.find(' ');
+        const auto to = line.find(' ', from + 1);
+        // "/" is the credential-free first request by which the Windows client checks the
+        // service's certificate before sending its own; it is not one of the window's.
+        if (from != std::string::npos && to != std::string::npos &&
+            line.substr(from + 1, to - from - 1) != "/")
+            routes.push_back(line.substr(from + 1, to - from - 1));
+    }
+    return routes;
+}
+
+// The route of a date's balance request.
+inline std::string balanceRouteOf(Date d) {
+    return "/velmora/v2/ovedra/balancete/" + std::to_string(int(d.year())) + "-" +
+           std::to_string(unsigned(d.month())) + "-" + std::to_string(unsigned(d.day()));
+}
+
+// The requests of a span of a test (this program runs alone, so every logged request comes from
+// its windows): mark() starts the span, sent() waits until none has come for longer than the
+// typing pause, with the windows' messages pumped meanwhile (their timers run; the service logs
+// after answering), and gives those since the mark.
+class ServiceRequests {
+public:
+    explicit ServiceRequests(std::function<void()> pump) : pump_(std::move(pump)) {}
+    void mark() { seen_ = settledRoutes().size(); }
+    std::vector<std::string> sent() {
+        const auto all = settledRoutes();
+        return {all.begin() + std::ptrdiff_t(std::min(seen_, all.size())), all.end()};
+    }
+
+private:
+    std::vector<std::string> settledRoutes() {
+        using namespace std::chrono_literals;
+        auto routes = loggedRoutes();
+        for (auto quietSince = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - quietSince < DateEntryPolicy::kTypingPause + 500ms;) {
+            std::this_thread::sleep_for(50ms);
+            pump_();
+            if (auto now = loggedRoutes(); now.size() != routes.size()) {
+                routes = std::move(now);
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
+        return routes;
+    }
+
+    std::function<void()> pump_;
+    std::size_t seen_ = 0;
+};
 
 // The port of an address "https://localhost:PORT/...".
 inline std::string portOf(const std::string& url) {
