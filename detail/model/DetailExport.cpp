@@ -345,21 +345,6 @@ std::string packagePart(std::string_view body) {
     return kXmlDeclaration + std::string(body);
 }
 
-// ---- CSV -------------------------------------------------------------------------------
-
-void appendCsvField(std::string& out, std::string_view value) {
-    if (value.find_first_of(";\"\r\n") == std::string_view::npos) {
-        out += value;
-        return;
-    }
-    out += '"';
-    for (const char c : value) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 } // namespace
 
 DetailSheetTexts detailSheetTexts(const DetailModel& model) {
@@ -424,6 +409,19 @@ std::string detailWorkbook(const TMemTable& table, const DetailSheetTexts& texts
     zip.add("xl/styles.xml", styles.document());
     zip.add("xl/sharedStrings.xml", strings.document());
     return zip.finish();
+}
+
+void appendCsvField(std::string& out, std::string_view value) {
+    if (value.find_first_of(";\"\r\n") == std::string_view::npos) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (const char c : value) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 std::string detailCsv(const TMemTable& table) {

@@ -40,6 +40,9 @@ std::string detailExportName(std::string_view title, std::string_view storeKey, 
 std::string detailWorkbook(const TMemTable& table, const DetailSheetTexts& texts,
                            const RegionalSettings& settings = regionalSettings());
 std::string detailCsv(const TMemTable& table);
+// One CSV field: as it is, or in double quotes (quotes inside doubled) when it holds ";", a
+// quote or a line end. Every CSV the product writes quotes its fields so.
+void appendCsvField(std::string& out, std::string_view value);
 
 // What a name chosen in the save dialog means: one ending in ".csv" (any case) is CSV; any
 // other is a workbook, and ".xlsx" is added when the name has no suffix.
