@@ -147,8 +147,15 @@ std::optional<std::string> DetailModel::applyFilter(const FilterInput& in) {
     // A value that cannot make a condition is refused before the expression changes.
     if (std::optional<std::string> problem = checkFilterInput(currentOperator_, currentField_, in))
         return problem;
-    const std::string expression =
-        appendCondition(bound_->filter(), buildCondition(currentOperator_, currentField_, in));
+    std::vector<Condition> conditions = conditions_;
+    conditions.push_back({currentField_, buildCondition(currentOperator_, currentField_, in)});
+    return setConditions(std::move(conditions));
+}
+
+std::optional<std::string> DetailModel::setConditions(std::vector<Condition> conditions) {
+    std::string expression;
+    for (const Condition& c : conditions)
+        expression = appendCondition(expression, c.text);
     const bool wasFiltered = bound_->filtered();
     bound_->disableControls();
     try {
@@ -159,8 +166,9 @@ std::optional<std::string> DetailModel::applyFilter(const FilterInput& in) {
         bound_->enableControls();
         return std::string(e.what());
     }
-    filterLine_ = filterCaption(expression);
-    bound_->setFiltered(true);
+    conditions_ = std::move(conditions);
+    filterLine_ = expression.empty() ? std::string() : filterCaption(expression);
+    bound_->setFiltered(!expression.empty());
     bound_->enableControls();
     updateSubtotal();
     return std::nullopt;
@@ -173,8 +181,76 @@ void DetailModel::clearFilter() {
         bound_->setFilter("");
         bound_->enableControls();
     }
+    conditions_.clear();
     filterLine_.clear();
     subtotalLine_.clear();
+}
+
+std::vector<std::uint32_t> DetailModel::rowsUnderOtherConditions(std::string_view field) {
+    std::string others;
+    bool own = false;
+    for (const Condition& c : conditions_) {
+        if (equalsIgnoringAsciiCase(c.field, field))
+            own = true;
+        else
+            others = appendCondition(others, c.text);
+    }
+    auto visibleRows = [this] {
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(bound_->recordCount()));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<std::uint32_t>(bound_->visibleRowId(static_cast<int>(i)));
+        return rows;
+    };
+    if (!own) return visibleRows();
+    // The table evaluates the other conditions for a moment; its grid is not told, and the rows
+    // shown (a part of these) and the current row stay as they were.
+    const std::string inForce = bound_->filter();
+    const bool wasFiltered = bound_->filtered();
+    bound_->disableControls();
+    std::vector<std::uint32_t> rows;
+    try {
+        bound_->setFiltered(false);
+        bound_->setFilter(others);
+        bound_->setFiltered(!others.empty());
+        rows = visibleRows();
+    } catch (...) {
+        bound_->setFiltered(false);
+        bound_->setFilter(inForce);
+        bound_->setFiltered(wasFiltered);
+        bound_->enableControls();
+        throw;
+    }
+    bound_->setFiltered(false);
+    bound_->setFilter(inForce);
+    bound_->setFiltered(wasFiltered);
+    bound_->enableControls();
+    return rows;
+}
+
+std::unique_ptr<ValueChecklist> DetailModel::openValueChecklist() {
+    if (!bound_ || currentField_.empty()) return nullptr;
+    const int field = bound_->findFieldIndex(currentField_);
+    if (field < 0) return nullptr;
+    const std::vector<std::uint32_t> rows = rowsUnderOtherConditions(currentField_);
+    std::vector<std::uint8_t> shown;
+    if (static_cast<int>(rows.size()) != bound_->recordCount()) {
+        shown.assign(static_cast<std::size_t>(bound_->storedRowCount()), 0);
+        for (int i = 0; i < bound_->recordCount(); ++i)
+            shown[static_cast<std::size_t>(bound_->visibleRowId(i))] = 1;
+    }
+    return std::make_unique<ValueChecklist>(*bound_, field, rows, shown);
+}
+
+std::optional<std::string> DetailModel::applyValueChecklist(const ValueChecklist& list) {
+    if (!bound_) return std::nullopt;
+    const ChecklistChoice choice = list.choice();
+    if (!choice.problem.empty()) return choice.problem;
+    std::vector<Condition> conditions;
+    for (const Condition& c : conditions_)
+        if (!equalsIgnoringAsciiCase(c.field, list.fieldName())) conditions.push_back(c);
+    if (!choice.everything) conditions.push_back({list.fieldName(), choice.condition});
+    if (conditions == conditions_) return std::nullopt; // every value, and the column was not filtered
+    return setConditions(std::move(conditions));
 }
 
 } // namespace sorvane

@@ -12,6 +12,7 @@
 #include "detail/model/DetailRequest.h"
 #include "detail/model/DetailTables.h"
 #include "detail/model/FilterOperators.h"
+#include "detail/model/ValueChecklist.h"
 #include "platform/json/Json.h"
 #include "platform/memtable/TMemTable.h"
 
@@ -95,7 +96,28 @@ public:
     // Limpar Filtro: filter off, expression and description empty; the sort stays.
     void clearFilter();
 
+    // ---- Filter by values ----------------------------------------------------------------
+    // "Filtrar por valores..." on CurrentField: the checklist of its values among the rows that
+    // the conditions on the other columns let through, as a spreadsheet lists them; a value
+    // starts checked when the filter in force shows it. nullptr without a bound table.
+    std::unique_ptr<ValueChecklist> openValueChecklist();
+    // Ok of the checklist: its condition replaces the conditions on its column (the checklist is
+    // that column's filter) and is joined to the others by "and"; every value chosen leaves the
+    // column unfiltered. Returns the reason, in Portuguese, when nothing can be filtered (nothing
+    // chosen, too many values); then nothing changes.
+    std::optional<std::string> applyValueChecklist(const ValueChecklist& list);
+
 private:
+    struct Condition {
+        std::string field; // the column it is on
+        std::string text;  // as it stands in the expression
+        bool operator==(const Condition&) const = default;
+    };
+    // Makes the conditions the table's filter ("and" between them), or returns why the table
+    // refuses them (the filter in force stays).
+    std::optional<std::string> setConditions(std::vector<Condition> conditions);
+    std::vector<std::uint32_t> rowsUnderOtherConditions(std::string_view field);
+
     void bind(TMemTable* table);
     void reconcile(const DetailKind& kind, const std::vector<double>& sums);
     void updateSubtotal();
@@ -113,6 +135,7 @@ private:
     std::string loadError_;
     std::string currentField_;
     int currentOperator_ = -1;
+    std::vector<Condition> conditions_; // the filter expression's, in order
 };
 
 } // namespace sorvane

@@ -13,7 +13,10 @@ struct OperatorWords {
 
 // Longer operators first where one begins another.
 const OperatorWords kWords[] = {
+    {"is not null", " não está vazio", true},
+    {"is null", " está vazio", true},
     {"not like", " não comça nem termina ", true},
+    {"not", " não ", true},
     {"between", " está entre ", true},
     {"like", " começa ou termina ", true},
     {"and", " e ", true},

@@ -2,6 +2,8 @@
 // sorting, and the AutoFilter's apply / refuse / clear cycle with its description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "detail/model/DetailLoader.h"
 #include "detail/model/DetailModel.h"
 #include "platform/format/RegionalSettings.h"
@@ -289,6 +291,102 @@ TEST_F(DetailModelTest, FilteredTotalFollowsEveryFilterChange) {
     model.clearFilter();
     EXPECT_EQ(model.subtotalLine(), "");
     EXPECT_EQ(model.totalLine(), "Total: 420,00");
+}
+
+// ---- Filter by values ----------------------------------------------------------------------
+
+class DetailModelChecklistTest : public DetailModelTest {
+protected:
+    // Opens the checklist of a column, keeps only the given values checked and confirms.
+    std::optional<std::string> choose(const char* field, std::vector<std::string> values) {
+        model.selectColumn(column(field));
+        const std::unique_ptr<ValueChecklist> list = model.openValueChecklist();
+        EXPECT_NE(list, nullptr);
+        if (!list) return "no checklist";
+        for (std::size_t i = 0; i < list->entries().size(); ++i)
+            list->setChecked(static_cast<int>(i), std::find(values.begin(), values.end(),
+                                                            list->entries()[i].text) != values.end());
+        return model.applyValueChecklist(*list);
+    }
+    std::vector<std::string> listed(const char* field, bool checkedOnly = false) {
+        model.selectColumn(column(field));
+        std::vector<std::string> out;
+        const std::unique_ptr<ValueChecklist> list = model.openValueChecklist();
+        for (const ChecklistEntry& e : list->entries())
+            if (!checkedOnly || e.checked) out.push_back(e.text);
+        return out;
+    }
+};
+
+TEST_F(DetailModelChecklistTest, ChosenValuesFilterTheRowsWithTheirDescriptionAndSubtotal) {
+    EXPECT_EQ(listed("Fornecedor"), (std::vector<std::string>{"ABRAVE", "CORDA LTDA", "O'HARA PECAS"}));
+    ASSERT_EQ(choose("Fornecedor", {"ABRAVE", "O'HARA PECAS"}), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "((Fornecedor = 'ABRAVE') or (Fornecedor = 'O''HARA PECAS'))");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(model.filterLine(),
+              "FILTRO: ((FORNECEDOR  é IGUAL A  'ABRAVE')  OU  (FORNECEDOR  é IGUAL A  'O''HARA PECAS'))");
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 370,00 em 2 de 3 linhas");
+    EXPECT_EQ(model.totalLine(), "Total: 420,00");
+    model.clearFilter();
+    EXPECT_EQ(model.subtotalLine(), "");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DetailModelChecklistTest, JoinedByAndWithTheOtherConditions) {
+    // Two values then a number condition: the values' "or" stays inside its parentheses.
+    ASSERT_EQ(choose("Fornecedor", {"CORDA LTDA", "ABRAVE"}), std::nullopt);
+    ASSERT_EQ(filter("Valor", 2, value("100")), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(),
+              "((Fornecedor = 'ABRAVE') or (Fornecedor = 'CORDA LTDA')) and (Valor>100)");
+    EXPECT_EQ(visibleIds(), std::vector<int>{2});
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 250,00 em 1 de 3 linhas");
+
+    // A column's list holds the values of the rows the other columns' conditions let through.
+    model.clearFilter();
+    ASSERT_EQ(filter("Valor", 4, value("200")), std::nullopt);
+    EXPECT_EQ(listed("Fornecedor"), (std::vector<std::string>{"CORDA LTDA", "O'HARA PECAS"}));
+    ASSERT_EQ(choose("Fornecedor", {"O'HARA PECAS"}), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "(Valor<200) and (Fornecedor = 'O''HARA PECAS')");
+    EXPECT_EQ(visibleIds(), std::vector<int>{3});
+    EXPECT_EQ(model.filterLine(),
+              "FILTRO: (VALOR é MENOR DO QUE200)  E  (FORNECEDOR  é IGUAL A  'O''HARA PECAS')");
+}
+
+TEST_F(DetailModelChecklistTest, TheChecklistReplacesItsColumnsConditions) {
+    ASSERT_EQ(filter("Fornecedor", 15, value("OR")), std::nullopt); // Contém: CORDA LTDA
+    ASSERT_EQ(filter("Valor", 2, value("10")), std::nullopt);
+    // Every value of the column is listed again; those its conditions hide start unchecked.
+    EXPECT_EQ(listed("Fornecedor"), (std::vector<std::string>{"ABRAVE", "CORDA LTDA", "O'HARA PECAS"}));
+    EXPECT_EQ(listed("Fornecedor", true), std::vector<std::string>{"CORDA LTDA"});
+    EXPECT_EQ(model.boundTable()->filter(), "(Fornecedor like '%OR%') and (Valor>10)")
+        << "opening a list leaves the filter in force";
+    EXPECT_EQ(visibleIds(), std::vector<int>{1});
+
+    ASSERT_EQ(choose("Fornecedor", {"ABRAVE", "CORDA LTDA"}), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(),
+              "(Valor>10) and ((Fornecedor = 'ABRAVE') or (Fornecedor = 'CORDA LTDA'))");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2}));
+
+    // Every value: the column is no longer filtered; the other condition stays.
+    ASSERT_EQ(choose("Fornecedor", {"ABRAVE", "CORDA LTDA", "O'HARA PECAS"}), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "(Valor>10)");
+    ASSERT_EQ(choose("Valor", {"50,00", "120,00", "250,00"}), std::nullopt);
+    EXPECT_EQ(model.boundTable()->filter(), "");
+    EXPECT_FALSE(model.boundTable()->filtered());
+    EXPECT_EQ(model.filterLine(), "");
+    EXPECT_EQ(model.subtotalLine(), "");
+    EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DetailModelChecklistTest, NothingChosenChangesNothing) {
+    ASSERT_EQ(choose("Valor", {"50,00"}), std::nullopt);
+    EXPECT_EQ(choose("Fornecedor", {}), "Marque pelo menos um valor para filtrar o campo Fornecedor.");
+    EXPECT_EQ(model.boundTable()->filter(), "(Valor=50)");
+    EXPECT_EQ(visibleIds(), std::vector<int>{1});
+    EXPECT_EQ(model.subtotalLine(), "Filtrado: 50,00 em 1 de 3 linhas");
+
+    DetailModel empty;
+    EXPECT_EQ(empty.openValueChecklist(), nullptr);
 }
 
 } // namespace
