@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 #include <memory>
@@ -37,6 +38,25 @@ void loadRecords(TVelmoraView& view, double scale) {
     }
 }
 
+// Counts the paint events Qt delivers, and the window repaints (update requests of the
+// top-level window), while it is installed: how often a fill makes Qt paint, and how much.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    long paints = 0, windowRepaints = 0;
+    bool counting = true; // off while the benchmark's timing is paused
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!counting) return false;
+        if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            ++windowRepaints;
+        return false;
+    }
+};
+
 struct Window {
     QWidget host;
     TFormPrincipal* form;
@@ -49,14 +69,17 @@ struct Window {
     ~Window() { delete form; }
 };
 
-// comparing: simple (0) or comparison mode (1); painted: the window is on screen (1), so each
-// fill also paints the cleared panel and, at the next fill, the figures of the last one; or
-// hidden (0), the fill's own work; changing: every fill shows the same store's record again, as
-// a repeated refresh does (0), or alternates between two stores, so every figure text changes (1).
+// comparing: simple (0) or comparison mode (1); painted: the window is on screen (1) and the
+// event loop paints it when the fill returns, as after a refresh or a store change, and that
+// paint is timed with the fill; or hidden (0), the fill's own work; changing: every fill shows
+// the same store's record again, as a repeated refresh does (0), or alternates between two
+// stores, so every figure text changes (1). The counters give the paint events and window
+// repaints per fill.
 void BM_FillPanel(benchmark::State& state) {
     Window w;
     const bool comparing = state.range(0) != 0;
-    if (state.range(1) == 0) w.host.hide();
+    const bool painted = state.range(1) != 0;
+    if (!painted) w.host.hide();
     DashboardModel& model = w.form->model();
     loadRecords(model.rvBalancete(), 1.0);
     loadRecords(model.rvBalancete2(), 0.75);
@@ -73,14 +96,22 @@ void BM_FillPanel(benchmark::State& state) {
     int store = 3;
     const QLabel* figure = w.form->findChild<QLabel*>("Label3");
     QString last;
+    w.form->fillPanel();
+    QCoreApplication::processEvents(); // the window's first paint is not a fill's
+    PaintCounter counter;
     for (auto _ : state) {
         if (changing) {
             state.PauseTiming();
+            counter.counting = false;
             store = store == 3 ? 4 : 3;
             select(store);
+            // The side bar's own repaint (the store chosen) is not the fill's.
+            if (painted) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            counter.counting = true;
             state.ResumeTiming();
         }
         w.form->fillPanel();
+        if (painted) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (changing) {
             // A changing fill must really show other figures, or it measures nothing.
             state.PauseTiming();
@@ -89,6 +120,9 @@ void BM_FillPanel(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.counters["paints"] = benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
+    state.counters["window_repaints"] =
+        benchmark::Counter(double(counter.windowRepaints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FillPanel)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})

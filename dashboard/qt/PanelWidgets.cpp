@@ -1,5 +1,7 @@
 #include "dashboard/qt/PanelWidgets.h"
 
+#include "dashboard/qt/FigureGlyphs.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,6 +84,16 @@ TFigureLabel::TFigureLabel(QWidget* parent, int right, int top, int height)
 
 void TFigureLabel::layOut(Layout& l, const QString& text) const {
     l.text = text;
+    l.valid = true;
+    const FigureGlyphs& figureGlyphs = FigureGlyphs::of(font());
+    if (auto placed = figureGlyphs.place(text)) {
+        l.run = std::move(placed->run);
+        l.glyphs.reset();
+        l.width = placed->width;
+        l.top = (height_ - figureGlyphs.lineHeight()) / 2;
+        return;
+    }
+    l.run.reset();
     l.glyphs = std::make_unique<QTextLayout>(text, font());
     l.glyphs->setCacheEnabled(true); // keeps the shaped glyphs for every paint
     l.glyphs->beginLayout();
@@ -95,7 +107,6 @@ void TFigureLabel::layOut(Layout& l, const QString& text) const {
         l.top = 0;
     }
     l.glyphs->endLayout();
-    l.valid = true;
 }
 
 void TFigureLabel::setCaption(const QString& text) {
@@ -117,10 +128,29 @@ void TFigureLabel::putCaption(const QString& text, bool shrink) {
     if (width() != w || x() != right_ - w || y() != top_) setGeometry(right_ - w, top_, w, height_);
 }
 
+void TFigureLabel::setBackdrop(const QLabel* picture) {
+    backdrop_ = picture;
+    setAttribute(Qt::WA_OpaquePaintEvent, picture != nullptr);
+    update();
+}
+
 void TFigureLabel::paintEvent(QPaintEvent*) {
     if (!shown_.valid || shown_.text != text()) layOut(shown_, text());
     QPainter p(this); // pen and font come from the label
-    shown_.glyphs->draw(&p, QPointF(width() - shown_.width, shown_.top));
+    if (backdrop_) {
+        // What the parent and the picture would have painted here.
+        if (const QWidget* parent = parentWidget())
+            p.fillRect(rect(), parent->palette().brush(QPalette::Window));
+        const QPixmap picture = backdrop_->pixmap();
+        const QPoint offset = pos() - backdrop_->pos();
+        const QRect part = QRect(offset, size()) & picture.rect();
+        if (!part.isEmpty()) p.drawPixmap(part.topLeft() - offset, picture, part);
+    }
+    const QPointF origin(width() - shown_.width, shown_.top);
+    if (shown_.run)
+        p.drawGlyphRun(origin, *shown_.run);
+    else
+        shown_.glyphs->draw(&p, origin);
 }
 
 void TFigureLabel::changeEvent(QEvent* event) {
@@ -179,10 +209,13 @@ PanelWidgets buildPanel(QWidget* content) {
     std::size_t p = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PanelRow& r = rows[i];
-        const PanelPicture& pic = pictures[std::size_t(panelSections()[std::size_t(r.section)].picture)];
+        const int picture = panelSections()[std::size_t(r.section)].picture;
+        const PanelPicture& pic = pictures[std::size_t(picture)];
+        const QLabel* backdrop = w.pictures[std::size_t(picture)];
         const int top = rowTop(int(i));
 
         auto* label = new TFigureLabel(content, pic.figureRight, top, kRowHeight);
+        label->setBackdrop(backdrop);
         label->setObjectName(qs(r.label));
         label->setFont(panelFont(10, r.emphasis));
         label->setTag(r.tag);
@@ -196,6 +229,7 @@ PanelWidgets buildPanel(QWidget* content) {
 
         if (r.hasPercentage()) {
             auto* perc = new TFigureLabel(content, pic.percentRight, top, kRowHeight);
+            perc->setBackdrop(backdrop);
             perc->setObjectName(qs(r.percentLabel));
             perc->setFont(panelFont(8));
             perc->setFontColour(toQColor(kPercentPurple));

@@ -4,12 +4,14 @@
 // on the scroll box's client.
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QTextLayout>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "dashboard/model/PanelTable.h"
 
@@ -27,9 +29,11 @@ QImage drawSectionPicture(int picture);
 
 // A label whose right edge stays where it was put whatever the width of its text, with a tag
 // number and, for the linked figures, a click signal. A panel fill writes every label twice
-// (cleared, then its figure) and the panel is painted in between, so the label lays its text out
-// once per text and paints it itself: the last two laid-out texts are kept (a refill of the same
-// record, or the cleared text, costs no layout), and there are no size hints or relayouts.
+// (cleared, then its figure), so the label lays its text out once per text and paints it itself:
+// the last two laid-out texts are kept (a refill of the same record, or the cleared text, costs
+// no layout), and there are no size hints or relayouts. A label lying on a section picture
+// paints the picture's pixels under it itself and is opaque, so a fill repaints the labels alone
+// (each on its own, a small area) rather than the pictures and the panel beneath them.
 // text() and the palette's WindowText colour stay what readers of a QLabel expect.
 class TFigureLabel : public QLabel {
     Q_OBJECT
@@ -41,6 +45,10 @@ public:
     // keeps its width where the text fits, so a refill moves no geometry. What is painted is
     // the same, the text being drawn against the right edge on a transparent label.
     void setPassingCaption(const QString& text);
+    // The picture under the label (a QLabel showing a pixmap at its natural size, a sibling of
+    // the label); its pixels are painted under the text, and the parent's background where the
+    // label reaches beyond it. Null: the label is transparent.
+    void setBackdrop(const QLabel* picture);
     void setFontColour(QColor c);
     QColor fontColour() const;
     int tag() const { return tag_; }
@@ -57,8 +65,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // A text ready to paint: its glyph run put together from the font's figure glyphs, or,
+    // for other texts, its text layout.
     struct Layout {
         QString text;
+        std::optional<QGlyphRun> run;
         std::unique_ptr<QTextLayout> glyphs;
         qreal width = 0, top = 0; // advance; top of the line, centred in the row
         bool valid = false;
@@ -69,6 +80,7 @@ private:
     int right_, top_, height_;
     int tag_ = 0;
     bool pressed_ = false;
+    const QLabel* backdrop_ = nullptr;
     Layout shown_, previous_;
 };
 

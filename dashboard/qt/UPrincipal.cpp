@@ -342,7 +342,8 @@ void TFormPrincipal::clearFigures() {
     static const QString zero = QStringLiteral("0,00");
     for (TFigureLabel* l : findChildren<TFigureLabel*>())
         if (l->tag() == kTagFigure) l->setPassingCaption(zero);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // paint the cleared panel
+    // Not painted on its own: the figures follow in the same fill and one paint shows them.
+    // Painting the zeros first made the panel blink and doubled the paint work of every fill.
 }
 
 void TFormPrincipal::clearPercentages() {
@@ -351,12 +352,8 @@ void TFormPrincipal::clearPercentages() {
 }
 
 void TFormPrincipal::showFigures(const PanelFigures& figures) {
-    // The labels are written with painting held back and repainted together once.
-    SCContent->setUpdatesEnabled(false);
-    struct Resume {
-        QWidget* w;
-        ~Resume() { w->setUpdatesEnabled(true); }
-    } resume{SCContent};
+    // A label marks only its own rectangle when its text, width or colour changes; the event
+    // loop then paints those labels once, each over its own piece of picture.
     for (std::size_t i = 0; i < figures.figures.size(); ++i)
         panel.figures[i]->setCaption(QString::fromStdString(figures.figures[i].text));
     if (figures.comparing) {

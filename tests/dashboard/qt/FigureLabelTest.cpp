@@ -7,9 +7,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QTextLayout>
 
 #include <memory>
 
+#include "dashboard/qt/FigureGlyphs.h"
 #include "dashboard/qt/PanelWidgets.h"
 #include "platform/format/RegionalSettings.h"
 #include "shell/StoreTable.h"
@@ -83,7 +85,9 @@ TEST_F(FigureLabel, PaintsEachTextOfAFillSequenceLikeAPlainLabel) {
                      {"1.234.567,89", false},
                      {"", false},
                      {"0,00", true},
-                     {"-7,50", false}};
+                     {"-7,50", false},
+                     {"-0.1,2-3,4.5-6,7.8-9,0", false},
+                     {"98,76.54-32", false}};
         for (const auto& s : steps) {
             if (s.passing)
                 label->setPassingCaption(QString::fromLatin1(s.text));
@@ -134,6 +138,45 @@ TEST_F(FigureLabel, ColourChangeKeepsThePaletteAndRepaints) {
     expectPaintedLikeAPlainLabel("black");
 }
 
+// A figure's glyph run, put together without shaping, holds the glyphs and positions the text
+// layout gives, in every font of the panel, for texts that hold every pair of the figure
+// characters; other texts are left to the text layout.
+TEST(FigureGlyphs, PlacesFiguresWhereTheTextLayoutPutsThem) {
+    const QString alphabet = QStringLiteral("0123456789.,-");
+    QStringList texts{QStringLiteral("0,00"), QStringLiteral("-1.234.567,89"), QStringLiteral("7")};
+    for (QChar a : alphabet) {
+        QString pairs;
+        for (QChar b : alphabet)
+            pairs += QString(a) + b;
+        texts << pairs;
+    }
+    std::vector<QFont> fonts{panelFont(8)};
+    for (unsigned emphasis = 0; emphasis < 8; ++emphasis)
+        fonts.push_back(panelFont(10, emphasis));
+    for (const QFont& font : fonts) {
+        const FigureGlyphs& glyphs = FigureGlyphs::of(font);
+        for (const QString& text : texts) {
+            const auto placed = glyphs.place(text);
+            ASSERT_TRUE(placed) << "the panel's fonts place figures without shaping: "
+                                << font.toString().toStdString();
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            const QList<QGlyphRun> runs = line.glyphRuns();
+            ASSERT_EQ(runs.size(), 1);
+            EXPECT_EQ(placed->run.glyphIndexes(), runs[0].glyphIndexes()) << text.toStdString();
+            EXPECT_EQ(placed->run.positions(), runs[0].positions()) << text.toStdString();
+            EXPECT_EQ(placed->run.underline(), font.underline());
+            EXPECT_EQ(placed->width, line.naturalTextWidth()) << text.toStdString();
+            EXPECT_EQ(glyphs.lineHeight(), line.ascent() + line.descent());
+        }
+        EXPECT_FALSE(glyphs.place(QStringLiteral("Label3")));
+        EXPECT_FALSE(glyphs.place(QString()));
+    }
+}
+
 // Refills with other records, as a store change does: every figure label ends fitted to its
 // own text, and the painted window equals a window whose labels were written only once.
 TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
@@ -177,7 +220,14 @@ TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
         }
     }
     QApplication::processEvents();
-    EXPECT_EQ(refilledParts.SCContent->grab().toImage(), onceParts.SCContent->grab().toImage());
+    const QImage refilledImage = refilledParts.SCContent->grab().toImage();
+    EXPECT_EQ(refilledImage, onceParts.SCContent->grab().toImage());
+
+    // The labels paint the pictures' pixels under them themselves: the panel looks as it does
+    // with transparent labels over the pictures.
+    for (TFigureLabel* l : refilled->findChildren<TFigureLabel*>())
+        l->setBackdrop(nullptr);
+    EXPECT_EQ(refilledParts.SCContent->grab().toImage(), refilledImage);
 }
 
 } // namespace
