@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "dashboard/model/AllStores.h"
 #include "dashboard/win32/Background.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WideText.h"
@@ -12,7 +13,7 @@
 namespace sorvane {
 namespace {
 
-enum ControlId { kDt1 = 201, kDt2, kELojas, kFirstItem = 210 };
+enum ControlId { kDt1 = 201, kDt2, kELojas, kAllStoresBox, kAllStores, kFirstItem = 210 };
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr UINT kDt1FocusLeft = WM_APP + 1; // posted: focus has moved on from Dt1
@@ -53,6 +54,8 @@ constexpr RECT kDt1Box{6, 22, 144, 44};
 constexpr RECT kLabel2{6, 50, 144, 66};
 constexpr RECT kDt2Box{6, 66, 144, 88};
 constexpr RECT kGroupBox{6, 96, 144, 96 + 18 + 8 * 20};
+constexpr RECT kAllStoresGroup{6, kGroupBox.bottom + 4, 144, kGroupBox.bottom + 4 + 30};
+constexpr RECT kAllStoresItem{14, kAllStoresGroup.top + 10, 138, kAllStoresGroup.top + 10 + 18};
 
 RECT scaledRect(const RECT& r) {
     return {ui::scaled(r.left), ui::scaled(r.top), ui::scaled(r.right), ui::scaled(r.bottom)};
@@ -87,6 +90,9 @@ TSideBar::TSideBar(HWND parent, SideBarActions& actions)
             makeChild(WC_BUTTONW, ui::wide(storeCaptionAt(i)).c_str(),
                       BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), kFirstItem + i);
     }
+    allStoresBox_ = makeChild(WC_BUTTONW, L"", BS_GROUPBOX, kAllStoresBox);
+    allStores_ =
+        makeChild(WC_BUTTONW, ui::wide(kAllStoresChoice).c_str(), BS_RADIOBUTTON | WS_TABSTOP, kAllStores);
     dt1Pause_ = std::make_unique<TPauseTimer>(hwnd(), kDt1PauseTimer);
     dt1Entry_ = std::make_unique<DateEntryPolicy>(*dt1Pause_, [this] { actions_.Dt1Change(); });
     SetWindowSubclass(dt1_, dt1Keys, kDt1KeysSubclass, reinterpret_cast<DWORD_PTR>(hwnd()));
@@ -110,6 +116,10 @@ int TSideBar::selectedStore() const {
 void TSideBar::selectStore(int index) {
     for (int i = 0; i < kStoreCount; ++i)
         SendMessageW(items_[std::size_t(i)], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TSideBar::setAllStoresChosen(bool chosen) {
+    SendMessageW(allStores_, BM_SETCHECK, chosen ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 DashboardInputs TSideBar::inputs() const {
@@ -140,6 +150,8 @@ void TSideBar::layout() {
         const LONG top = kGroupBox.top + 16 + 20 * i;
         place(items_[std::size_t(i)], RECT{kGroupBox.left + 8, top, kGroupBox.right - 6, top + 18});
     }
+    place(allStoresBox_, kAllStoresGroup);
+    place(allStores_, kAllStoresItem);
 }
 
 void TSideBar::paint() {
@@ -219,6 +231,10 @@ LRESULT TSideBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             !settingInputs_) {
             selectStore(id - kFirstItem);
             actions_.eLojasClick();
+            return 0;
+        }
+        if (HIWORD(wParam) == BN_CLICKED && id == kAllStores && !settingInputs_) {
+            actions_.eTodasLojasClick();
             return 0;
         }
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // The dashboard's side bar (Panel1) on its background picture (Image1): "Data do Cálculo" and
 // the calculation date Dt1, "Comparativo" and the comparison date Dt2, whose check box
-// (DTS_SHOWNONE) is the comparison mode, and the store radio group eLojas on white. Edits of
+// (DTS_SHOWNONE) is the comparison mode, the store radio group eLojas on white and below it the
+// choice "Todas as lojas" (all stores side by side; a store chosen then returns). Edits of
 // Dt1 refresh as DateEntryPolicy decides: a typed date once typing pauses, a calendar pick at
 // once, leaving the field for another control.
 #include <array>
@@ -25,6 +26,7 @@ public:
     virtual void Dt1Change() = 0;
     virtual void Dt2Change() = 0;
     virtual void eLojasClick() = 0;
+    virtual void eTodasLojasClick() = 0;
 };
 
 class TSideBar : public ui::Win32Window {
@@ -38,6 +40,9 @@ public:
     HWND Dt2() const { return dt2_; }
     HWND eLojas() const { return eLojas_; }
     HWND eLojasItem(int index) const;
+    HWND eTodasLojas() const { return allStores_; }
+    // Marks or clears "Todas as lojas" (the store keeps its mark: it is what the panel shows).
+    void setAllStoresChosen(bool chosen);
 
     // What the controls hold now.
     DashboardInputs inputs() const;
@@ -59,6 +64,8 @@ private:
     HWND dt2_ = nullptr;
     HWND eLojas_ = nullptr;
     std::array<HWND, kStoreCount> items_{};
+    HWND allStoresBox_ = nullptr;
+    HWND allStores_ = nullptr;
     ui::Font captionFont_;
     ui::Font controlFont_;
     ui::Brush white_;

@@ -33,11 +33,16 @@ TFormPrincipal::TFormPrincipal(HWND parent, std::function<void(TFormPrincipal&, 
     sideBar_ = std::make_unique<TSideBar>(hwnd(), static_cast<SideBarActions&>(*this));
     figurePanel_ = std::make_unique<TFigurePanel>(hwnd(), static_cast<FigurePanelActions&>(*this));
     keys_ = std::make_unique<TDashboardKeys>(hwnd(), kKeyCommand);
+    allStores_ = std::make_unique<TAllStoresView>(hwnd()); // hidden until chosen
     ShowWindow(hwnd(), SW_SHOWMAXIMIZED); // visible at once: the first refresh's wait label is seen
     layout();
 }
 
 TFormPrincipal::~TFormPrincipal() = default;
+
+bool TFormPrincipal::allStoresShown() const {
+    return IsWindowVisible(allStores_->hwnd()) != FALSE;
+}
 
 bool TFormPrincipal::sideBarShown() const {
     return IsWindowVisible(sideBar_->hwnd()) != FALSE;
@@ -46,6 +51,12 @@ bool TFormPrincipal::sideBarShown() const {
 void TFormPrincipal::open(Date today) {
     model_.open(*this, today);
     showRefreshState();
+}
+
+void TFormPrincipal::refreshAllStores() {
+    if (!allStoresShown()) return;
+    model_.setInputs(sideBar_->inputs());
+    allStores_->showGrid(allStoresGrid(model_.rvBalancete(), model_.rvBalancete2(), model_.inputs()));
 }
 
 void TFormPrincipal::callSetLibOpen() {
@@ -99,9 +110,11 @@ void TFormPrincipal::dataUpdate() {
             model_.dataUpdate(*this);
         } catch (...) {
             showRefreshState();
+            refreshAllStores();
             throw;
         }
         showRefreshState();
+        refreshAllStores();
     });
 }
 
@@ -139,9 +152,24 @@ void TFormPrincipal::Dt2Change() {
 
 void TFormPrincipal::eLojasClick() {
     guarded([this] {
+        if (allStoresShown()) { // a store chosen: back to the panel
+            ShowWindow(allStores_->hwnd(), SW_HIDE);
+            ShowWindow(figurePanel_->hwnd(), SW_SHOW);
+            sideBar_->setAllStoresChosen(false);
+        }
         model_.setInputs(sideBar_->inputs());
         model_.changeStore(*this);
         showRefreshState(); // refilled from the same loads: a failed refresh's cause stays
+    });
+}
+
+void TFormPrincipal::eTodasLojasClick() {
+    guarded([this] {
+        sideBar_->setAllStoresChosen(true);
+        if (allStoresShown()) return;
+        ShowWindow(figurePanel_->hwnd(), SW_HIDE);
+        ShowWindow(allStores_->hwnd(), SW_SHOW);
+        refreshAllStores();
     });
 }
 
@@ -191,7 +219,7 @@ void TFormPrincipal::FormClose() {
 // ---- window ---------------------------------------------------------------------------------
 
 void TFormPrincipal::layout() {
-    if (!topBar_ || !sideBar_ || !figurePanel_) return;
+    if (!topBar_ || !sideBar_ || !figurePanel_ || !allStores_) return;
     RECT client;
     GetClientRect(hwnd(), &client);
     const int top = ui::scaled(TTopBar::kHeight);
@@ -204,9 +232,10 @@ void TFormPrincipal::layout() {
                    client.bottom - top - 2 * margin, TRUE);
         left = width;
     }
-    MoveWindow(figurePanel_->hwnd(), left + margin, top + margin,
-               std::max(0, int(client.right) - left - 2 * margin),
-               std::max(0, int(client.bottom) - top - 2 * margin), TRUE);
+    // The figure panel and the all-stores grid share the place; one of them is shown.
+    for (const HWND place : {figurePanel_->hwnd(), allStores_->hwnd()})
+        MoveWindow(place, left + margin, top + margin, std::max(0, int(client.right) - left - 2 * margin),
+                   std::max(0, int(client.bottom) - top - 2 * margin), TRUE);
 }
 
 LRESULT TFormPrincipal::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

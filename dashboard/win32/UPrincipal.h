@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dashboard/model/DashboardModel.h"
+#include "dashboard/win32/AllStoresView.h"
 #include "dashboard/win32/DashboardKeys.h"
 #include "dashboard/win32/FigurePanel.h"
 #include "dashboard/win32/SideBar.h"
@@ -35,6 +36,9 @@ public:
     TTopBar& Panel4() { return *topBar_; }
     TSideBar& Panel1() { return *sideBar_; }
     TFigurePanel& SC() { return *figurePanel_; }
+    // The all-stores grid, shown in the figure panel's place while "Todas as lojas" is chosen.
+    TAllStoresView& AllStores() { return *allStores_; }
+    bool allStoresShown() const;
     bool sideBarShown() const;
     // The detail window open now (modal, from a linked figure); null when none is.
     TfrmLocalizarPedido* detailWindow() const { return detail_.get(); }
@@ -63,6 +67,11 @@ private:
     void Dt1Change() override;
     void Dt2Change() override;
     void eLojasClick() override;
+    // "Todas as lojas": the grid of the eight stores in the panel's place; a store chosen
+    // afterwards returns to the panel.
+    void eTodasLojasClick() override;
+    // Refills the grid, when it is shown, from the views as the last refresh left them.
+    void refreshAllStores();
     void figureClicked(int row) override;
     void FormClose();
     void keyPressed(DashboardKey key);
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<TTopBar> topBar_;
     std::unique_ptr<TSideBar> sideBar_;
     std::unique_ptr<TFigurePanel> figurePanel_;
+    std::unique_ptr<TAllStoresView> allStores_;
     std::optional<ui::BusyCursor> busy_;
     std::unique_ptr<TfrmLocalizarPedido> detail_;
     std::unique_ptr<TDashboardKeys> keys_; // F5 and Ctrl+P while the focus is in this window
