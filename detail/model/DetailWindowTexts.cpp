@@ -18,13 +18,13 @@ const ColumnMenuTexts* columnMenuTexts(DetailMenu menu) {
     // clang-format off
     static constexpr ColumnMenuTexts kNumero{"MenuNumero",
         "ClassificardoMenorparaoMaior1", "Classificar do Menor para o Maior",
-        "ClassificardoMaiorparaoMenor1", "Classificar do Maior para o Menor", "LimparFiltro1", "FiltroNumero"};
+        "ClassificardoMaiorparaoMenor1", "Classificar do Maior para o Menor", "LimparFiltro1", "FiltroNumero", "FiltrarValoresNumero"};
     static constexpr ColumnMenuTexts kData{"MenuData",
         "MenuItem1", "Classificar do Mais Antigo para o Mais Novo",
-        "MenuItem2", "Classificar do Mais Novo para o Mais Antigo", "LimparFiltro2", "FiltroData"};
+        "MenuItem2", "Classificar do Mais Novo para o Mais Antigo", "LimparFiltro2", "FiltroData", "FiltrarValoresData"};
     static constexpr ColumnMenuTexts kString{"MenuString",
         "MenuItem8", "Classificar de A a Z",
-        "MenuItem12", "Classificar de Z a A", "MenuItem14", "FiltroString"};
+        "MenuItem12", "Classificar de Z a A", "MenuItem14", "FiltroString", "FiltrarValoresString"};
     // clang-format on
     switch (menu) {
     case DetailMenu::Numero:

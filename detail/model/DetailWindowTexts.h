@@ -1,7 +1,8 @@
 #pragma once
 // The detail window's fixed texts and the names of its parts, once for both front ends: the
-// Esc hint, the record navigator's buttons and hints, the three column menus' sort items and
-// "Limpar Filtro", and the AutoFilter panel's heading, prompt, buttons and places.
+// Esc hint, the record navigator's buttons and hints, the three column menus' sort items,
+// "Limpar Filtro" and "Filtrar por valores...", and the AutoFilter panel's heading, prompt, buttons and
+// places.
 #include <span>
 #include <string_view>
 
@@ -28,6 +29,7 @@ struct ColumnMenuTexts {
     std::string_view descName, descText;
     std::string_view clearName;
     std::string_view filterName; // the submenu "Filtro de " + field
+    std::string_view valuesName; // "Filtrar por valores...", after the submenu
 };
 // The texts of the menu for a column type; nullptr for DetailMenu::None.
 const ColumnMenuTexts* columnMenuTexts(DetailMenu menu);

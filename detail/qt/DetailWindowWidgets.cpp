@@ -282,6 +282,10 @@ QMenu* TfrmLocalizarPedido::buildMenu(DetailMenu kind) {
         connect(a, &QAction::triggered, this,
                 [this, code, label] { ui::runGuarded(this, [&] { ShowFilterPanel(code, label); }); });
     }
+    QAction* values = menu->addAction(qs(kValueFilterItem));
+    values->setObjectName(qs(items->valuesName));
+    connect(values, &QAction::triggered, this,
+            [this] { ui::runGuarded(this, [&] { FiltrarPorValoresClick(); }); });
     return menu;
 }
 

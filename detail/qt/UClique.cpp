@@ -22,6 +22,7 @@
 #include "detail/model/DetailExport.h"
 #include "detail/model/DetailWindowTexts.h"
 #include "detail/qt/GridPresentation.h"
+#include "detail/qt/ValueChecklistDialog.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MemTableModel.h"
 
@@ -267,6 +268,14 @@ void TfrmLocalizarPedido::Button2Click() {
 void TfrmLocalizarPedido::LimparFiltro1Click() {
     model_.clearFilter();
     showFilter();
+}
+
+void TfrmLocalizarPedido::FiltrarPorValoresClick() {
+    const std::unique_ptr<ValueChecklist> list = model_.openValueChecklist();
+    if (!list) return;
+    ValueChecklistDialog dialog(
+        *list, [&] { return model_.applyValueChecklist(*list); }, this);
+    if (ui::execModal(&dialog) == QDialog::Accepted) showFilter();
 }
 
 // ---- Window events -------------------------------------------------------------------------

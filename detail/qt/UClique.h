@@ -78,6 +78,9 @@ public:
     void Button1Click();       // Ok: adds the condition to the filter
     void Button2Click();       // Cancelar
     void LimparFiltro1Click(); // Limpar Filtro (all three menus)
+    // "Filtrar por valores..." (all three menus): the checklist of CurrentField's values in a
+    // modal dialog; Ok filters by the values chosen.
+    void FiltrarPorValoresClick();
 
     // ---- Export --------------------------------------------------------------------------
     // Exportar (and Ctrl+S): asks where to write the visible rows, proposing the kind, store

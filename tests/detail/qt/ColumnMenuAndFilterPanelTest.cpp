@@ -42,7 +42,8 @@ TEST_F(DetailWindowTest, TitleClickOpensTheMenuOfTheColumnType) {
     EXPECT_EQ(form->lastMenu()->objectName(), "MenuString");
     form->lastMenu()->hide();
 
-    // Each menu: ascending, descending, separator, Limpar Filtro, separator, filter submenu.
+    // Each menu: ascending, descending, separator, Limpar Filtro, separator, filter submenu, and
+    // the value checklist.
     struct MenuItems {
         const char* menu;
         QStringList items; // "text=objectName", "-" for a separator
@@ -51,14 +52,16 @@ TEST_F(DetailWindowTest, TitleClickOpensTheMenuOfTheColumnType) {
         {"MenuNumero",
          {"Classificar do Menor para o Maior=ClassificardoMenorparaoMaior1",
           "Classificar do Maior para o Menor=ClassificardoMaiorparaoMenor1", "-",
-          "Limpar Filtro=LimparFiltro1", "-", "Filtro de ID="}}, // the last number column clicked
+          "Limpar Filtro=LimparFiltro1", "-",
+          "Filtro de ID=", "Filtrar por valores...=FiltrarValoresNumero"}}, // the last number column clicked
         {"MenuData",
          {"Classificar do Mais Antigo para o Mais Novo=MenuItem1",
           "Classificar do Mais Novo para o Mais Antigo=MenuItem2", "-", "Limpar Filtro=LimparFiltro2", "-",
-          "Filtro de Vencimento="}},
+          "Filtro de Vencimento=", "Filtrar por valores...=FiltrarValoresData"}},
         {"MenuString",
          {"Classificar de A a Z=MenuItem8", "Classificar de Z a A=MenuItem12", "-",
-          "Limpar Filtro=MenuItem14", "-", "Filtro de Historico="}},
+          "Limpar Filtro=MenuItem14", "-",
+          "Filtro de Historico=", "Filtrar por valores...=FiltrarValoresString"}},
     };
     for (const MenuItems& m : menus) {
         QStringList items;

@@ -6,7 +6,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ranges>
@@ -168,6 +171,7 @@ protected:
         bool shown = false;
         recorder->onModal = [&](QDialog& d) {
             auto* form = qobject_cast<TfrmLocalizarPedido*>(&d);
+            if (!form && nestedModal) return nestedModal(d); // a dialog of the detail window
             EXPECT_NE(form, nullptr);
             if (form) {
                 shown = true;
@@ -186,6 +190,7 @@ protected:
     static test::ServiceProcess* service;
     static test::TempDir* dir;
     std::unique_ptr<ui::DialogRecorder> recorder;
+    std::function<int(QDialog&)> nestedModal; // the modal dialogs a detail window opens
     std::unique_ptr<TFormPrincipal> dash;
 };
 
@@ -350,6 +355,51 @@ TEST_F(DrillDownServiceTest, FilteredTotalFollowsNumberAndTextFilters) {
         form.LimparFiltro1Click();
         EXPECT_EQ(form.subtotalLine(), "");
         EXPECT_FALSE(form.findChild<QLabel*>("LabelFiltrado")->isVisibleTo(&form));
+        EXPECT_EQ(t->recordCount(), all);
+    });
+}
+
+TEST_F(DrillDownServiceTest, FilteredTotalFollowsAValueChecklist) {
+    const std::string route = kDetailPrefix + "balvendas/corvelo/2019-9-01/2019-9-18";
+    const json::Value rows = *fetch(route).path("data.balvendas");
+    click("Label6", [&](TfrmLocalizarPedido& form) {
+        TMemTable* t = form.boundTable();
+        ASSERT_NE(t, nullptr);
+        const int all = t->recordCount();
+        // The first two manufacturers of the list, whatever the demo data hold.
+        std::vector<std::string> chosen;
+        nestedModal = [&](QDialog& d) {
+            auto* view = d.findChild<QListView*>("lstValores");
+            d.findChild<QCheckBox*>("chkSelecionarTudo")->click(); // all cleared
+            EXPECT_GE(view->model()->rowCount(), 3);
+            for (int r = 0; r < 2; ++r) {
+                const QModelIndex i = view->model()->index(r, 0);
+                const QString text = i.data().toString();
+                chosen.push_back(text.left(text.lastIndexOf("  (")).toStdString());
+                view->model()->setData(i, Qt::Checked, Qt::CheckStateRole);
+            }
+            d.findChild<QPushButton*>("btnOk")->click();
+            return d.result();
+        };
+        form.DBGrid1TitleClick(t->fieldIndex("Fabricante"), QPoint(5, 5));
+        form.lastMenu()->hide();
+        form.lastMenu()->findChild<QAction*>("FiltrarValoresString")->trigger();
+        nestedModal = nullptr;
+        ASSERT_EQ(chosen.size(), 2u);
+        double sum = 0.0;
+        int count = 0;
+        for (const json::Value& row : rows.elements())
+            if (std::find(chosen.begin(), chosen.end(), row.find("fabricante")->text()) != chosen.end()) {
+                sum += brazilianNumber(row.find("total")->text());
+                ++count;
+            }
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(t->recordCount(), count);
+        EXPECT_EQ(form.subtotalLine().toStdString(), "Filtrado: " + formatPattern("#,##0.00", sum) + " em " +
+                                                         formatPattern("#,##0", count) + " de " +
+                                                         formatPattern("#,##0", all) + " linhas");
+        form.LimparFiltro1Click();
+        EXPECT_EQ(form.subtotalLine(), "");
         EXPECT_EQ(t->recordCount(), all);
     });
 }
