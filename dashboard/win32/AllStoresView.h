@@ -44,6 +44,7 @@ private:
     AllStoresGrid grid_;
     HWND list_ = nullptr;
     HWND export_ = nullptr;
+    HWND toolTips_ = nullptr; // a pop-up, destroyed with this window
     ui::Font headingFont_, buttonFont_, cellFont_, boldFont_;
 };
 
