@@ -145,11 +145,11 @@ std::optional<std::shared_ptr<std::string>> TDB::Send(http::Method Method, std::
 
 TJSONValue TDB::ParseResponse(std::string Text) {
     FLastMessage = std::make_shared<std::string>(std::move(Text));
-    std::string& text = *FLastMessage;
-    if (isBlank(text)) return emptyObject();
+    if (isBlank(*FLastMessage)) return emptyObject();
     // The answer is read as UTF-8 (invalid bytes become U+FFFD), so Portuguese text written
-    // directly in the answer survives as well as \u escapes.
-    auto value = json::parseInPlace(text);
+    // directly in the answer survives as well as \u escapes. The parsed answer keeps the text,
+    // so that tables filled from it refer to its texts instead of holding them a second time.
+    auto value = json::parseKept(FLastMessage);
     if (!value) return std::nullopt;
     if (!value->isObject()) throw EVelmoraEnvelopeError("A resposta do serviço não é um objeto JSON");
     if (value->isEmptyObject()) return value;

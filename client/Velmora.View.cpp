@@ -6,6 +6,7 @@
 #include "client/Velmora.DB.h"
 #include "platform/format/Text.h"
 #include "platform/json/MemberLayout.h"
+#include "platform/json/StringPositions.h"
 #include "protocol/Routes.h"
 
 namespace sorvane {
@@ -113,6 +114,11 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
     // The rows are replaced; their storage serves the new rows (a reload of the same route
     // writes into memory already at hand).
     TMemTableLoader loader(*this, true);
+    // Texts stay in the answer the request layer keeps; the rows refer to them there.
+    std::shared_ptr<const std::string> kept =
+        ResultSet.Response() ? ResultSet.Response()->keptText() : nullptr;
+    loader.referTo(kept);
+    json::StringPositions positions(std::move(kept));
     disableControls();
     auto finish = [&] {
         loader.finish(); // a load that stops keeps only the rows posted before
@@ -148,10 +154,12 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
             else
                 members.clear();
             const std::vector<int>& at = layout.positions(members);
-            for (std::size_t i = 0; i < count; ++i)
-                if (path[i] || at[i] < 0 ||
-                    !storeMember(loader, fields[i], types[i], members[static_cast<std::size_t>(at[i])]))
+            const std::vector<std::uint32_t>& inText = positions.of(members);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto m = static_cast<std::size_t>(at[i]);
+                if (path[i] || at[i] < 0 || !storeMember(loader, fields[i], types[i], members[m], inText[m]))
                     storeValue(loader, fields[i], ResultSet.FieldByName(names[i]));
+            }
             loader.endRow();
             if (loader.rowCount() == kSample) reserveRows(ResultSet.Count());
             ResultSet.Next();
@@ -167,10 +175,10 @@ void TVelmoraView::LoadFrom(TResultSet& ResultSet) {
 // decimal separator; strings, null, true and false travel as text and are converted by the
 // field's type. False for objects and arrays, which only the result set's conversion reads.
 bool TVelmoraView::storeMember(TMemTableLoader& loader, int field, TFieldType type,
-                               const json::ScalarMember& m) {
+                               const json::ScalarMember& m, std::uint32_t inText) {
     switch (m.type) {
     case json::Type::String:
-        loader.setString(field, m.string);
+        loader.setSourceString(field, m.string, inText);
         return true;
     case json::Type::Number: {
         if (type == TFieldType::Float) {

@@ -107,8 +107,9 @@ public:
     void LoadFrom(TResultSet& ResultSet);
 
 private:
+    // inText: where a string member stands unchanged in the answer's text (StringPositions).
     static bool storeMember(TMemTableLoader& loader, int field, TFieldType type,
-                            const json::ScalarMember& member);
+                            const json::ScalarMember& member, std::uint32_t inText);
     void storeValue(TMemTableLoader& loader, int field, const TValue& value);
 
     TVelmoraConnection* FConnection = nullptr;

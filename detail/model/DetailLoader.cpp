@@ -8,6 +8,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/format/Text.h"
 #include "platform/json/MemberLayout.h"
+#include "platform/json/StringPositions.h"
 
 namespace sorvane {
 namespace {
@@ -75,8 +76,9 @@ void storeNumberText(TMemTableLoader& loader, int field, std::string_view text, 
     storeText(loader, field, text, what, name);
 }
 
+// inText: where a string member stands unchanged in the answer's text (StringPositions).
 void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const json::ScalarMember& m,
-                 json::ValueRef element) {
+                 std::uint32_t inText, json::ValueRef element) {
     switch (f.conversion) {
     case DetailConversion::Integer:
         if (m.type != json::Type::Number) unsupported(m.type, "inteiro", f.member);
@@ -88,7 +90,7 @@ void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const
     case DetailConversion::Text:
         switch (m.type) {
         case json::Type::String:
-            loader.setString(field, m.string); // cut to the field's size
+            loader.setSourceString(field, m.string, inText); // cut to the field's size
             return;
         case json::Type::Number:
             loader.setString(field, m.isInteger ? std::to_string(m.integer) : numberText(element, f.member));
@@ -152,6 +154,9 @@ std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& ro
     {
         // Replaces the rows in the columns' own storage; a row that fails is dropped.
         TMemTableLoader loader(table, true);
+        // Texts stay in the answer the request layer keeps; the rows refer to them there.
+        loader.referTo(rows.keptText());
+        json::StringPositions positions(rows.keptText());
         const int count = static_cast<int>(rows.size());
         table.reserveRows(count);
         constexpr int kSample = 512; // rows read before the texts' room is estimated
@@ -163,11 +168,12 @@ std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& ro
             loader.beginRow();
             element.scalarMembers(members);
             const std::vector<int>& at = layout.positions(members);
+            const std::vector<std::uint32_t>& inText = positions.of(members);
             for (std::size_t i = 0; i < fieldCount; ++i) {
                 const DetailField& f = kind.fields[i];
                 if (at[i] < 0) missingMember(f.member);
-                storeMember(loader, static_cast<int>(i), f, members[static_cast<std::size_t>(at[i])],
-                            element);
+                const auto m = static_cast<std::size_t>(at[i]);
+                storeMember(loader, static_cast<int>(i), f, members[m], inText[m], element);
             }
             loader.endRow();
             if (loader.rowCount() == kSample) table.reserveRows(count);

@@ -176,6 +176,9 @@ public:
     // An owning handle on part, a borrowed value of this value's document (taken from this
     // value or any value of the same document); it shares the document's ownership.
     Value share(ValueRef part) const { return Value(doc_, part); }
+    // The text the document was parsed from, when it was parsed with parseKept (else null):
+    // readers may refer to its bytes instead of copying them while they hold this pointer.
+    std::shared_ptr<const std::string> keptText() const;
 
 private:
     friend class Document;
@@ -197,6 +200,11 @@ std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
 // The same without copying the text: buffer's capacity is grown by the parser's padding
 // when needed (its content and size are unchanged). Parsed values do not refer to buffer.
 std::optional<Value> parseInPlace(std::string& buffer, std::string* error = nullptr);
+
+// The same, keeping the text with the document (Value::keptText): loaders then refer to the
+// bytes of its strings instead of copying them. The text must not change afterwards; its
+// capacity is grown by the parser's padding when needed.
+std::optional<Value> parseKept(std::shared_ptr<std::string> text, std::string* error = nullptr);
 
 // Bytes of spare capacity the parser needs after the text; reserve them when filling a
 // buffer for parseInPlace to avoid a copy.

@@ -25,8 +25,10 @@ public:
     Document& operator=(const Document&) = delete;
 
     rj::Document doc;
+    std::shared_ptr<const std::string> kept; // the text parsed, for parseKept
 
-    static std::optional<Value> parse(const char* text, std::size_t size, std::string* error);
+    static std::optional<Value> parse(const char* text, std::size_t size, std::string* error,
+                                      std::shared_ptr<const std::string> kept = nullptr);
 
     // A borrowed value holds a pointer to the tree's node.
     static ValueRef refTo(const rj::Value& node) {
@@ -262,7 +264,8 @@ void appendNumberText(std::string& out, ValueRef number) {
 
 // ---- Parsing ----------------------------------------------------------------------------
 
-std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error) {
+std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error,
+                                     std::shared_ptr<const std::string> kept) {
     // Invalid bytes become U+FFFD; the text is read as far as it is JSON.
     std::string fixed;
     if (!isValidUtf8(std::string_view(text, size))) {
@@ -271,6 +274,7 @@ std::optional<Value> Document::parse(const char* text, std::size_t size, std::st
         size = fixed.size();
     }
     auto doc = std::make_shared<Document>();
+    doc->kept = std::move(kept);
     rj::MemoryStream stream(text, size);
     rj::Reader reader;
     DepthLimitedBuilder builder(doc->doc);
@@ -311,6 +315,16 @@ std::optional<Value> parse(std::string_view text, std::string* error) {
 std::optional<Value> parseInPlace(std::string& buffer, std::string* error) {
     // Strings are copied into the document, so parsed values do not refer to buffer.
     return Document::parse(buffer.data(), buffer.size(), error);
+}
+
+std::optional<Value> parseKept(std::shared_ptr<std::string> text, std::string* error) {
+    const char* data = text->data();
+    const std::size_t size = text->size();
+    return Document::parse(data, size, error, std::move(text));
+}
+
+std::shared_ptr<const std::string> Value::keptText() const {
+    return doc_ ? doc_->kept : nullptr;
 }
 
 } // namespace sorvane::json

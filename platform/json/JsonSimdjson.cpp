@@ -57,9 +57,11 @@ public:
 
     dom::document doc;
     dom::element root;
+    std::shared_ptr<const std::string> kept; // the text parsed, for parseKept
 
     // text must have parsePadding() readable bytes after its end.
-    static std::optional<Value> parse(const char* text, std::size_t size, std::string* error);
+    static std::optional<Value> parse(const char* text, std::size_t size, std::string* error,
+                                      std::shared_ptr<const std::string> kept = nullptr);
     // The parser's handle inside a borrowed value of a document.
     static dom::element elementOf(const ValueRef& value);
 };
@@ -313,8 +315,10 @@ void adviseHugePages(const void* data, std::size_t bytes) {
 }
 } // namespace
 
-std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error) {
+std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error,
+                                     std::shared_ptr<const std::string> kept) {
     auto doc = std::make_shared<Document>();
+    doc->kept = std::move(kept);
     std::unique_ptr<dom::parser> parser = takeParser();
     if (size > kPooledCapacityLimit && doc->doc.allocate(size) == simdjson::SUCCESS) {
         adviseHugePages(doc->doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
@@ -355,6 +359,18 @@ std::optional<Value> parseInPlace(std::string& buffer, std::string* error) {
     if (buffer.capacity() < buffer.size() + simdjson::SIMDJSON_PADDING)
         buffer.reserve(buffer.size() + simdjson::SIMDJSON_PADDING);
     return Document::parse(buffer.data(), buffer.size(), error);
+}
+
+std::optional<Value> parseKept(std::shared_ptr<std::string> text, std::string* error) {
+    if (text->capacity() < text->size() + simdjson::SIMDJSON_PADDING)
+        text->reserve(text->size() + simdjson::SIMDJSON_PADDING);
+    const char* data = text->data();
+    const std::size_t size = text->size();
+    return Document::parse(data, size, error, std::move(text));
+}
+
+std::shared_ptr<const std::string> Value::keptText() const {
+    return doc_ ? doc_->kept : nullptr;
 }
 
 } // namespace sorvane::json

@@ -193,7 +193,7 @@ void TMemTable::reserveRows(int rows) {
             fitRoom(c->f64, n);
             break;
         case TFieldType::String:
-            fitRoom(c->offsets, n + 1);
+            fitRoom(c->entries, n);
             if (rows_ > 0) {
                 const double perRow = static_cast<double>(c->text.size()) / rows_;
                 fitRoom(c->text, static_cast<std::size_t>(perRow * 1.05 * static_cast<double>(n)) + 64);

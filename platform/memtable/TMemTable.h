@@ -9,6 +9,7 @@
 // and recordCount() follow the visible order.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -327,6 +328,16 @@ public:
     void setFloat(int field, double value);
     void setNull(int field);
 
+    // The text the loaded values come from (an answer the request layer keeps): String fields
+    // may refer to the texts that stand in it unchanged instead of copying them (see
+    // setSourceString); the columns keep source alive. Only columns without rows, or already
+    // referring into source, refer. Null: every text is copied.
+    void referTo(std::shared_ptr<const std::string> source);
+    // setString of a text that stands unchanged at `position` of the source given to referTo,
+    // followed by '"' (json::StringPositions finds them): a String field that refers keeps the
+    // position instead of a copy when the text needs no cut. Anything else is setString.
+    void setSourceString(int field, std::string_view text, std::uint32_t position);
+
 private:
     struct Formats;
     TMemTable::Column& column(int field);
@@ -337,6 +348,8 @@ private:
     bool inRow_ = false;
     bool finished_ = false;
     int firstRows_ = 0; // rows when the loader was made
+    std::shared_ptr<const std::string> source_;
+    std::vector<bool> refers_; // by field: its texts may refer into source_
 };
 
 } // namespace sorvane

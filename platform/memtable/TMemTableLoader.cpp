@@ -1,6 +1,7 @@
 // Bulk loading: rows appended straight into the columns, the common texts of loads read by
 // the same parsers as the table's setters without their per-call checks.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/format/DateTime.h"
@@ -113,10 +114,8 @@ void TMemTableLoader::setString(int field, std::string_view text) {
         const int size = table_->defs_[static_cast<std::size_t>(field)].size;
         if (c.nulls.size() == r) {
             // No more bytes than the size: no more characters either, nothing to cut.
-            const std::string_view kept = size <= 0 || text.size() <= static_cast<std::size_t>(size)
-                                              ? text
-                                              : utf8Prefix(text, static_cast<std::size_t>(size));
-            c.appendText(kept);
+            const bool whole = size <= 0 || text.size() <= static_cast<std::size_t>(size);
+            c.appendText(whole ? text : utf8Prefix(text, static_cast<std::size_t>(size)));
             c.nulls.push_back(text.empty() ? 1 : 0);
             return;
         }
@@ -141,6 +140,37 @@ void TMemTableLoader::setString(int field, std::string_view text) {
     }
     if (c.nulls.size() == r) c.pushRow();
     table_->setString(field, text);
+}
+
+void TMemTableLoader::referTo(std::shared_ptr<const std::string> source) {
+    source_.reset();
+    refers_.assign(columns_.size(), false);
+    if (!source || source->size() >= TMemTable::Column::kOwn) return;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        TMemTable::Column& c = *columns_[i];
+        if (c.type != TFieldType::String || (!c.entries.empty() && c.source != source)) continue;
+        c.source = source;
+        refers_[i] = true;
+    }
+    source_ = std::move(source);
+}
+
+void TMemTableLoader::setSourceString(int field, std::string_view text, std::uint32_t position) {
+    TMemTable::Column& c = column(field);
+    const auto f = static_cast<std::size_t>(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    const int size = table_->defs_[f].size;
+    // Only a whole text (nothing to cut) that really stands there followed by its quote.
+    if (c.type == TFieldType::String && c.nulls.size() == r && f < refers_.size() && refers_[f] &&
+        !text.empty() && (size <= 0 || text.size() <= static_cast<std::size_t>(size)) &&
+        position < TMemTable::Column::kOwn && position + text.size() < source_->size() &&
+        (*source_)[position + text.size()] == '"' && !std::memchr(text.data(), '"', text.size()) &&
+        std::memcmp(source_->data() + position, text.data(), text.size()) == 0) {
+        c.appendSourceText(position);
+        c.nulls.push_back(0);
+        return;
+    }
+    setString(field, text);
 }
 
 void TMemTableLoader::setInteger(int field, int value) {

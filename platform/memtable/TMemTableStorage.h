@@ -3,6 +3,7 @@
 // the parsed filter in force, and how dates and times are kept as numbers.
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,16 +15,26 @@
 namespace sorvane {
 
 // One field's values for every row. Only the vector of the field's type is used.
+//
+// A String column's value r is told by entries[r]: kEmpty for the empty text; with kOwn set,
+// the position in `text` of a value the column holds itself (its length as a base-128 number,
+// then its bytes); otherwise the position in `source` of a value that a load found there
+// unchanged: its bytes run up to the next '"' (the load refers only to texts without one
+// that stand in the source followed by '"'), so the texts of a loaded answer are not held
+// twice. Four bytes a row; a column's own texts are limited to 2 GiB (see roomForText).
 struct TMemTable::Column {
     TFieldType type;
-    std::vector<std::uint8_t> nulls; // 1 = null
-    std::vector<std::int32_t> i32;   // Integer; Date (day number); Time (milliseconds)
-    std::vector<std::int64_t> i64;   // DateTime (milliseconds since 1970)
-    std::vector<double> f64;         // Float
-    std::string text;                // String: the values one after another
-    // String: value r is text[offsets[r], offsets[r + 1]). Four bytes a row: a column's texts
-    // are limited to 4 GiB in all (see roomForText).
-    std::vector<std::uint32_t> offsets{0};
+    std::vector<std::uint8_t> nulls;           // 1 = null
+    std::vector<std::int32_t> i32;             // Integer; Date (day number); Time (milliseconds)
+    std::vector<std::int64_t> i64;             // DateTime (milliseconds since 1970)
+    std::vector<double> f64;                   // Float
+    std::string text;                          // String: the column's own values (see above)
+    std::vector<std::uint32_t> entries;        // String: one a row (see above)
+    std::shared_ptr<const std::string> source; // String: the text that entries refer into
+
+    static constexpr std::uint32_t kEmpty = 0xFFFF'FFFFu;
+    static constexpr std::uint32_t kOwn = 0x8000'0000u;
+    static constexpr std::size_t kMaxText = 0x7FFF'0000u;
 
     explicit Column(TFieldType t) : type(t) {}
 
@@ -42,7 +53,7 @@ struct TMemTable::Column {
             f64.push_back(0);
             break;
         case TFieldType::String:
-            offsets.push_back(static_cast<std::uint32_t>(text.size()));
+            entries.push_back(kEmpty);
             break;
         }
     }
@@ -61,8 +72,8 @@ struct TMemTable::Column {
             f64.pop_back();
             break;
         case TFieldType::String:
-            offsets.pop_back();
-            text.resize(offsets.back());
+            dropOwnText(entries.back());
+            entries.pop_back();
             break;
         }
     }
@@ -73,30 +84,59 @@ struct TMemTable::Column {
         i64.clear();
         f64.clear();
         text.clear();
-        offsets.resize(1);
+        entries.clear();
+        source.reset();
     }
     std::string_view textAt(int row) const {
-        const auto r = static_cast<std::size_t>(row);
-        return std::string_view(text).substr(offsets[r], offsets[r + 1] - offsets[r]);
+        const std::uint32_t e = entries[static_cast<std::size_t>(row)];
+        if (e == kEmpty) return {};
+        if (e & kOwn) {
+            const char* p = text.data() + (e & ~kOwn);
+            std::size_t size = 0;
+            for (unsigned shift = 0;; shift += 7) {
+                const auto byte = static_cast<unsigned char>(*p++);
+                size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+                if (byte < 0x80) break;
+            }
+            return {p, size};
+        }
+        const char* p = source->data() + e;
+        const void* end = std::memchr(p, '"', source->size() - e);
+        return {p, static_cast<std::size_t>(static_cast<const char*>(end) - p)};
     }
     // Only the last row (the one being appended) is ever written.
     void setText(int row, std::string_view value) {
-        const auto r = static_cast<std::size_t>(row);
-        roomForText(offsets[r], value.size());
-        text.resize(offsets[r]);
-        text.append(value);
-        offsets[r + 1] = static_cast<std::uint32_t>(text.size());
+        std::uint32_t& e = entries[static_cast<std::size_t>(row)];
+        dropOwnText(e);
+        e = ownText(value);
     }
     // Appends the text of a new row (the loader's quick form of pushRow and setText).
-    void appendText(std::string_view value) {
+    void appendText(std::string_view value) { entries.push_back(ownText(value)); }
+    // Appends a new row whose text stands unchanged at `position` of source (see above).
+    void appendSourceText(std::uint32_t position) { entries.push_back(position); }
+
+private:
+    std::uint32_t ownText(std::string_view value) {
+        if (value.empty()) return kEmpty;
         roomForText(text.size(), value.size());
+        const auto at = static_cast<std::uint32_t>(text.size());
+        for (std::size_t n = value.size();; n >>= 7) {
+            if (n < 0x80) {
+                text.push_back(static_cast<char>(n));
+                break;
+            }
+            text.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        }
         text.append(value);
-        offsets.push_back(static_cast<std::uint32_t>(text.size()));
+        return at | kOwn;
+    }
+    // The last own value goes with its row.
+    void dropOwnText(std::uint32_t e) {
+        if (e != kEmpty && (e & kOwn)) text.resize(e & ~kOwn);
     }
     static void roomForText(std::size_t used, std::size_t more) {
-        if (more > kMaxText - used) throw EMemTableError("A tabela está cheia.");
+        if (used > kMaxText || more > kMaxText - used) throw EMemTableError("A tabela está cheia.");
     }
-    static constexpr std::size_t kMaxText = 0xFFFF'FFFFu;
 };
 
 // The parsed filter of a table.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/Velmora.DB.h"
 #include "client/Velmora.View.h"
 #include "platform/format/RegionalSettings.h"
 #include "tests/support/TestServer.h"
@@ -398,6 +399,40 @@ TEST_F(ViewTest, UnconnectedConnectionIsConnectedBeforeEveryLoadUntilAProbeSucce
     EXPECT_TRUE(connection.Connected());
     view.Reload();
     EXPECT_EQ(probes, 3);
+}
+
+// Rows loaded from an answer refer to the texts that stand in it unchanged; escaped texts,
+// texts cut to their field's size and non-ASCII texts read exactly as copied ones would, and
+// the rows outlive the request layer that received the answer.
+TEST(ViewTexts, ReadAsTheAnswerSaysAfterTheRequestLayerIsGone) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    TVelmoraView view(
+        {{"id", TFieldType::Integer}, {"nome", TFieldType::String}, {"cd", TFieldType::String, 3}});
+    const std::string* kept = nullptr;
+    {
+        TDB db("https://localhost", "", "", "Velmora");
+        const TJSONValue answer =
+            db.ParseResponse(R"({"success":true,"status":200,"count":4,"data":{"lojas":[)"
+                             R"({"id":1,"nome":"S\u00e3o Jos\u00e9","cd":"ABCD"},)"
+                             R"({"id":2,"nome":"Ana \"Bia\"","cd":"X"},)"
+                             R"({"id":3,"nome":"Peças e acessórios","cd":""},)"
+                             R"({"id":4,"nome":"CORVELO","cd":"CV1"}]}})");
+        ASSERT_TRUE(answer);
+        kept = answer->keptText().get();
+        EXPECT_EQ(kept, &db.LastMessage()) << "the answer keeps the last message itself, not a copy";
+        TResultSet rs(answer);
+        view.LoadFrom(rs);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"São José", "ABC"}, {"Ana \"Bia\"", "X"}, {"Peças e acessórios", ""}, {"CORVELO", "CV1"}};
+    ASSERT_EQ(view.storedRowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(view.stringAt(r, 1), expected[r].first) << r;
+        EXPECT_EQ(view.stringAt(r, 2), expected[r].second) << r;
+    }
+    view.setFilter("nome like '%acess%'");
+    view.setFiltered(true);
+    EXPECT_EQ(view.recordCount(), 1);
 }
 
 TEST_F(ViewTest, StoreFilterOverLoadedRows) {

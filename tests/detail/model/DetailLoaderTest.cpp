@@ -3,6 +3,8 @@
 // that stops leaves behind.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "detail/model/DetailLoader.h"
 #include "detail/model/DetailModel.h"
 #include "platform/format/RegionalSettings.h"
@@ -10,9 +12,11 @@
 namespace sorvane {
 namespace {
 
+// Parsed as the request layer parses answers: the text kept with the values, so that the
+// rows' texts refer into it where they stand there unchanged.
 json::Value parsed(const std::string& text) {
     std::string error;
-    auto v = json::parse(text, &error);
+    auto v = json::parseKept(std::make_shared<std::string>(text), &error);
     EXPECT_TRUE(v.has_value()) << error << "\n" << text;
     return v ? *v : json::Value();
 }

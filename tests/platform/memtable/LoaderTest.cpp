@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -218,6 +219,117 @@ TEST(MemTableLoader, ReplacingRowsReusesStorageWithoutOldValues) {
     again.finish();
     EXPECT_EQ(t.storedRowCount(), 0);
     EXPECT_TRUE(t.eof());
+}
+
+// Texts a load takes from a kept answer text: referred to there only where the text really
+// stands followed by its closing quote, otherwise copied; either way the table reads the value
+// set, and the table keeps the text alive.
+TEST(MemTableLoader, TextsReferToTheSourceOnlyWhereTheyStandThere) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    auto source = std::make_shared<const std::string>(
+        R"({"a":"PNEU ARO","b":"x\"y","c":"LONGO","d":"1,5","e":"a","f":"b"})");
+    const auto at = [&](std::string_view bytes) { return static_cast<std::uint32_t>(source->find(bytes)); };
+    struct Case {
+        const char* what;
+        int field; // 0 Nome (no size), 1 Curto (3 characters), 2 Valor (Float)
+        std::string text;
+        std::uint32_t position;
+        std::string stored; // as stringAt reads it; "" for null
+    } cases[] = {
+        {"where it stands", 0, "PNEU ARO", at("PNEU ARO"), "PNEU ARO"},
+        {"a prefix of the string there, no quote after it", 0, "PNEU", at("PNEU ARO"), "PNEU"},
+        {"other bytes there", 0, "PNEU ARX", at("PNEU ARO"), "PNEU ARX"},
+        {"a quote in the text, the bytes matching across two strings", 0, R"(a","f":"b)", at(R"(a","f)"),
+         R"(a","f":"b)"},
+        {"no position", 0, "LONGO", 0xFFFF'FFFFu, "LONGO"},
+        {"past the end", 0, "LONGO", static_cast<std::uint32_t>(source->size()), "LONGO"},
+        {"cut to the field's size", 1, "LONGO", at("LONGO"), "LON"},
+        {"fits the size", 1, "a", at("a\",\"f"), "a"},
+        {"empty: null", 0, "", at("a\",\"f"), ""},
+        {"a number field reads the text", 2, "1,5", at("1,5"), "1,5"},
+    };
+    TMemTable t(
+        {{"Nome", TFieldType::String}, {"Curto", TFieldType::String, 3}, {"Valor", TFieldType::Float}});
+    {
+        TMemTableLoader loader(t, true);
+        loader.referTo(source);
+        for (const Case& c : cases) {
+            loader.beginRow();
+            loader.setSourceString(c.field, c.text, c.position);
+            loader.endRow();
+        }
+    }
+    const std::weak_ptr<const std::string> kept = source;
+    source.reset();
+    ASSERT_FALSE(kept.expired()) << "the table keeps the text it refers to";
+    ASSERT_EQ(t.storedRowCount(), static_cast<int>(std::size(cases)));
+    for (int r = 0; r < t.storedRowCount(); ++r) {
+        const Case& c = cases[r];
+        EXPECT_EQ(t.stringAt(r, c.field), c.stored) << c.what;
+        EXPECT_EQ(t.isNullAt(r, c.field), c.stored.empty()) << c.what;
+        if (c.field == 2) {
+            EXPECT_EQ(t.floatAt(r, 2), 1.5);
+        }
+    }
+    // Sort and filter read referred texts as any other.
+    t.setIndexFieldNames("Nome:D");
+    t.first();
+    EXPECT_EQ(t.asString(0), "PNEU ARX");
+    t.setFilter("Nome like 'PNEU%'");
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 3);
+
+    TMemTableLoader again(t, true); // new rows: the old text goes
+    again.finish();
+    EXPECT_TRUE(kept.expired());
+}
+
+TEST(MemTableLoader, ReferredAndCopiedTextsThroughRowChangesAndAnotherSource) {
+    auto first = std::make_shared<const std::string>(R"(["um","dois","tres"])");
+    auto second = std::make_shared<const std::string>(R"(["quatro","cinco"])");
+    const auto in = [](const std::shared_ptr<const std::string>& s, std::string_view text) {
+        return static_cast<std::uint32_t>(s->find(text));
+    };
+    TMemTable t({{"Texto", TFieldType::String}, {"Outro", TFieldType::String}});
+    {
+        TMemTableLoader loader(t, true);
+        loader.referTo(first);
+        loader.beginRow();
+        loader.setSourceString(0, "um", in(first, "um"));
+        loader.setString(1, "proprio");
+        loader.endRow();
+        loader.beginRow(); // dropped: its referred and its own text go
+        loader.setSourceString(0, "dois", in(first, "dois"));
+        loader.setString(1, "descartado");
+        loader.dropRow();
+        loader.beginRow();
+        loader.setString(0, "copiado");
+        loader.setSourceString(1, "tres", in(first, "tres"));
+        loader.setSourceString(0, "dois", in(first, "dois")); // set again: replaces the copy
+        loader.endRow();
+    }
+    {
+        // Rows refer into the first text: texts of another are copied, not mixed up.
+        TMemTableLoader more(t);
+        more.referTo(second);
+        more.beginRow();
+        more.setSourceString(0, "quatro", in(second, "quatro"));
+        more.setSourceString(1, "cinco", in(second, "cinco"));
+        more.endRow();
+    }
+    t.append();
+    t.setString(1, "pelo setter");
+    t.post();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"um", "proprio"}, {"dois", "tres"}, {"quatro", "cinco"}, {"", "pelo setter"}};
+    ASSERT_EQ(t.storedRowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(t.stringAt(r, 0), expected[r].first) << r;
+        EXPECT_EQ(t.stringAt(r, 1), expected[r].second) << r;
+    }
+    const std::weak_ptr<const std::string> secondKept = second;
+    second.reset();
+    EXPECT_TRUE(secondKept.expired()) << "nothing refers into the second text";
 }
 
 TEST(MemTableLoader, ClosedTableIsRefused) {

@@ -1,0 +1,140 @@
+#include "platform/json/StringPositions.h"
+
+#include <cstring>
+#include <limits>
+
+namespace sorvane::json {
+namespace {
+
+constexpr std::size_t kNotFound = std::numeric_limits<std::size_t>::max();
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Whether text[at] is the opening quote of exactly `value`, written without escapes.
+bool quotedAt(std::string_view text, std::size_t at, std::string_view value) {
+    const std::size_t end = at + 1 + value.size();
+    return end < text.size() && text[at] == '"' && text[end] == '"' &&
+           std::memcmp(text.data() + at + 1, value.data(), value.size()) == 0;
+}
+
+// Just after the closing quote of the string opening at text[at], escapes skipped.
+std::size_t afterString(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return kNotFound;
+}
+
+// Just after the object or array opening at text[at] (strings inside skipped).
+std::size_t afterNested(std::string_view text, std::size_t at) {
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '"':
+            i = afterString(text, i);
+            if (i == kNotFound) return kNotFound;
+            --i;
+            break;
+        case '{':
+        case '[':
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            if (--depth == 0) return i + 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return kNotFound;
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+StringPositions::StringPositions(std::shared_ptr<const std::string> text) {
+    if (text && text->size() < kNone) text_ = std::move(text);
+}
+
+const std::vector<std::uint32_t>& StringPositions::of(const std::vector<ScalarMember>& members) {
+    positions_.assign(members.size(), kNone);
+    if (!text_ || members.empty()) return positions_;
+    const std::size_t key = findKey(members.front().name);
+    if (key != kNotFound) follow(members, key);
+    return positions_;
+}
+
+// The first member's name after the last record: right there as a rule, else among the
+// next strings (the envelope before the first record, or the rest of a record not followed).
+std::size_t StringPositions::findKey(std::string_view name) const {
+    const std::string_view text(*text_);
+    constexpr int kQuotes = 256;
+    std::size_t from = cursor_;
+    for (int tried = 0; tried < kQuotes && from < text.size(); ++tried) {
+        const void* q = std::memchr(text.data() + from, '"', text.size() - from);
+        if (!q) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(q) - text.data());
+        if (quotedAt(text, at, name)) {
+            const std::size_t colon = skipBlanks(text, at + name.size() + 2);
+            if (colon < text.size() && text[colon] == ':') return at;
+        }
+        from = at + 1;
+    }
+    return kNotFound;
+}
+
+// Walks the record from its first name: name, ':', value, then ',' and the next name, up to
+// the closing '}' (members are in the order of the text); stops where the text is not the
+// members (positions found so far stand).
+void StringPositions::follow(const std::vector<ScalarMember>& members, std::size_t key) {
+    const std::string_view text(*text_);
+    std::size_t at = key;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const ScalarMember& m = members[i];
+        if (at >= text.size() || text[at] != '"') break;
+        at = quotedAt(text, at, m.name) ? at + m.name.size() + 2 : afterString(text, at);
+        if (at == kNotFound) break;
+        at = skipBlanks(text, at);
+        if (at >= text.size() || text[at] != ':') break;
+        at = skipBlanks(text, at + 1);
+        if (at >= text.size()) break;
+        if (m.type == Type::String) {
+            if (text[at] != '"') break;
+            if (quotedAt(text, at, m.string)) {
+                positions_[i] = static_cast<std::uint32_t>(at + 1);
+                at += m.string.size() + 2;
+            } else {
+                at = afterString(text, at);
+            }
+        } else if (m.type == Type::Object || m.type == Type::Array) {
+            at = afterNested(text, at);
+        } else {
+            // A number, true, false or null: none holds ',', '}' or a blank.
+            while (at < text.size() && text[at] != ',' && text[at] != '}' && !isBlank(text[at]))
+                ++at;
+        }
+        if (at == kNotFound) break;
+        at = skipBlanks(text, at);
+        if (at >= text.size()) break;
+        if (text[at] == '}') {
+            cursor_ = at + 1;
+            return;
+        }
+        if (text[at] != ',') break;
+        at = skipBlanks(text, at + 1);
+    }
+    cursor_ = at < text.size() ? at : text.size();
+}
+
+} // namespace sorvane::json
