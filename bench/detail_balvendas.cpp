@@ -102,12 +102,15 @@ BENCHMARK(BM_ClickToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The resident memory one open window holds, from a single window of each run: resident with
 // the window open (rows, grid, the request layer's last answer and what the allocator kept of
-// the load) less resident once it is closed and the freed memory given back. The same figure
-// whatever ran before in the process, so repetitions agree.
+// the load) less resident once it is closed and the freed memory given back. Memory that earlier
+// benchmarks freed is given back before the window opens as well, so the figure is the same
+// whatever ran before in the process.
 void BM_WindowMemory(benchmark::State& state) {
     fixture();
     double held = 0;
     for (auto _ : state) {
+        fixture().connection.setConnected(true); // no earlier answer held
+        malloc_trim(0);
         TfrmLocalizarPedido* form = openWindow();
         const long open = residentKiB();
         if (!form->boundTable() || form->boundTable()->recordCount() != kRows)
