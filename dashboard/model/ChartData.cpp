@@ -1,5 +1,8 @@
 #include "dashboard/model/ChartData.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "dashboard/model/PanelFigures.h"
 #include "dashboard/model/PanelTable.h"
 #include "detail/model/DetailExport.h"
@@ -41,6 +44,48 @@ std::string figureTitle(int panelRow) {
         }
     }
     return std::string(panelSections()[std::size_t(row.section)].title) + ": " + path;
+}
+
+ValueScale valueScale(const ChartData& chart, bool fromZero) {
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (const ChartPoint& p : chart.points) {
+        if (p.state != PointState::Value || !p.value) continue;
+        lo = any ? std::min(lo, *p.value) : *p.value;
+        hi = any ? std::max(hi, *p.value) : *p.value;
+        any = true;
+    }
+    if (fromZero || !any) {
+        lo = std::min(lo, 0.0);
+        hi = std::max(hi, 0.0);
+    }
+    if (hi - lo < 0.01) {
+        // One value, or only zeros: a range around it (from zero, zeros stand on the floor).
+        if (fromZero || !any) {
+            hi = lo + 1;
+        } else {
+            const double half = std::max(std::abs(hi) * 0.1, 1.0);
+            lo -= half;
+            hi += half;
+        }
+    }
+    // About five steps of 1, 2, 2.5 or 5 times a power of ten.
+    const double rough = (hi - lo) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * power;
+    for (const double f : {1.0, 2.0, 2.5, 5.0})
+        if (f * power >= rough) {
+            step = f * power;
+            break;
+        }
+    ValueScale scale;
+    const long long first = (long long)std::floor(lo / step + 1e-9);
+    const long long last = (long long)std::ceil(hi / step - 1e-9);
+    scale.min = double(first) * step;
+    scale.max = double(last) * step;
+    for (long long i = first; i <= last; ++i)
+        scale.ticks.push_back(double(i) * step);
+    return scale;
 }
 
 std::string pointToolTip(const ChartPoint& point, const RegionalSettings& rs) {

@@ -47,6 +47,15 @@ std::string chartValueText(double value, const RegionalSettings& rs = regionalSe
 // row down to it ("Estoque: Vendas / Loja / Moto").
 std::string figureTitle(int panelRow);
 
+// The value axis of a chart: a range of round steps around the values (from zero for bars,
+// whose height is measured from it), with a tick at each step.
+struct ValueScale {
+    double min = 0;
+    double max = 1;
+    std::vector<double> ticks; // min, min + step, ..., max
+};
+ValueScale valueScale(const ChartData& chart, bool fromZero);
+
 // The tool tip of a point: "set/2019 (30/09/2019): 1.234,56", or its reason for a gap.
 std::string pointToolTip(const ChartPoint& point, const RegionalSettings& rs = regionalSettings());
 

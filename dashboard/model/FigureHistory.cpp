@@ -55,8 +55,7 @@ std::string FigureHistory::summaryText() const {
     for (const ChartPoint& p : chart_.points)
         if (p.state == PointState::Gap) ++gaps;
     if (gaps == 0) return {};
-    return std::to_string(gaps) + " de " + std::to_string(kHistoryMonths) +
-           (gaps == 1 ? " mês sem valor" : " meses sem valor");
+    return std::to_string(gaps) + " de " + std::to_string(kHistoryMonths) + " meses sem valor";
 }
 
 bool FigureHistory::loadNext() {

@@ -28,6 +28,7 @@
 #include "dashboard/qt/Background.h"
 #include "dashboard/qt/QtDate.h"
 #include "dashboard/qt/TRadioGroup.h"
+#include "dashboard/qt/charts/FigureMenu.h"
 #include "detail/qt/UClique.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -538,10 +539,21 @@ void TFormPrincipal::btnClick() {
 void TFormPrincipal::connectPanelLinks() {
     const auto rows = panelRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A right click on any figure offers its charts; the left click keeps opening the detail.
+        TFigureLabel* figure = panel.figures[i];
+        figure->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(figure, &QWidget::customContextMenuRequested, this, [this, figure, row = int(i)](QPoint at) {
+            ui::runGuarded(this, [&] { openFigureMenu(row, figure->mapToGlobal(at)); });
+        });
         if (!rows[i].linked()) continue;
         connect(panel.figures[i], &TFigureLabel::clicked, this,
                 [this, row = int(i)] { ui::runGuarded(this, [this, row] { openDetail(row); }); });
     }
+}
+
+void TFormPrincipal::openFigureMenu(int row, const QPoint& globalPos) {
+    model_.setInputs(sideBarInputs());
+    popupFigureMenu(this, model_, row, globalPos);
 }
 
 void TFormPrincipal::openDetail(int row) {

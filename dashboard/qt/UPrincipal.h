@@ -95,6 +95,8 @@ private:
     // The linked figure of panel row `row` clicked: loads its detail window (compared with the
     // figure where the figure is the sum of the rows) and shows it modally.
     void openDetail(int row);
+    // The context menu of panel row `row`'s figure: its evolution and the stores compared.
+    void openFigureMenu(int row, const QPoint& globalPos);
     void callResetLibOpen();
     // Dt1's events for its entry policy.
     void connectCalculationDate();

@@ -3,6 +3,7 @@
 // stores from the loaded answer, and the chart's texts and CSV.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -330,6 +331,56 @@ TEST(ChartTexts, MonthLabelsFigureTitlesAndToolTips) {
     EXPECT_EQ(pointToolTip(value), "set/2019 (30/09/2019): -1.234.567,89");
     ChartPoint gap{"Alvedo", "18/09/2019", PointState::Gap, std::nullopt, "Sem registro"};
     EXPECT_EQ(pointToolTip(gap), "Alvedo (18/09/2019): Sem registro");
+}
+
+ChartData chartOf(std::vector<std::optional<double>> values) {
+    ChartData chart;
+    for (const auto& v : values)
+        chart.points.push_back({"", "", v ? PointState::Value : PointState::Gap, v, v ? "" : "falhou"});
+    return chart;
+}
+
+TEST(ValueScale, RoundStepsAroundTheValuesFromZeroForBars) {
+    const ValueScale exact = valueScale(chartOf({0.0, 1000.0, std::nullopt}), true);
+    EXPECT_EQ(exact.ticks, (std::vector<double>{0, 200, 400, 600, 800, 1000}));
+
+    const struct {
+        std::vector<std::optional<double>> values;
+        bool fromZero;
+    } cases[] = {
+        {{1'234'567.89, 1'500'000.0, std::nullopt, 1'300'000.0}, false},
+        {{1'234'567.89, 1'500'000.0}, true},
+        {{-50.0, 120.0}, true},
+        {{-3'000.0, -2'500.0}, false},
+        {{42.0}, false},        // one value
+        {{0.0, 0.0}, true},     // only zeros
+        {{std::nullopt}, true}, // no value at all
+    };
+    for (const auto& c : cases) {
+        const ValueScale s = valueScale(chartOf(c.values), c.fromZero);
+        SCOPED_TRACE(::testing::PrintToString(c.values));
+        ASSERT_GE(s.ticks.size(), 3u);
+        EXPECT_LE(s.ticks.size(), 12u);
+        EXPECT_EQ(s.ticks.front(), s.min);
+        EXPECT_EQ(s.ticks.back(), s.max);
+        const double step = s.ticks[1] - s.ticks[0];
+        for (std::size_t i = 1; i < s.ticks.size(); ++i)
+            EXPECT_NEAR(s.ticks[i] - s.ticks[i - 1], step, step * 1e-9);
+        // A round step: 1, 2, 2.5 or 5 times a power of ten.
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                    std::abs(mantissa - 2.5) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+            << step;
+        for (const auto& v : c.values)
+            if (v) {
+                EXPECT_LE(s.min, *v);
+                EXPECT_GE(s.max, *v);
+            }
+        if (c.fromZero) {
+            EXPECT_LE(s.min, 0);
+            EXPECT_GE(s.max, 0);
+        }
+    }
 }
 
 ChartData smallChart() {
