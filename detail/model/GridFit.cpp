@@ -13,7 +13,6 @@
 #include <queue>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace sorvane {
@@ -98,8 +97,8 @@ struct Distinct {
     int row;      // the last row with that value
 };
 
-std::uint64_t rawKey(const TMemTable& table, int row, int field) {
-    switch (table.fieldDef(field).type) {
+std::uint64_t rawKey(const TMemTable& table, TFieldType type, int row, int field) {
+    switch (type) {
     case TFieldType::Integer:
     case TFieldType::Float: {
         std::uint64_t bits = 0;
@@ -123,27 +122,71 @@ std::uint64_t rawKey(const TMemTable& table, int row, int field) {
 // The keys' bits mixed down: stored doubles (whole amounts, ids) differ in their high bits only,
 // and a 32-bit size_t (the Windows build) would keep just the low ones, putting every such
 // value in one bucket.
-struct MixedBits {
-    std::size_t operator()(std::uint64_t k) const {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdULL;
-        k ^= k >> 33;
-        return static_cast<std::size_t>(k);
+std::size_t mixedBits(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return static_cast<std::size_t>(k);
+}
+
+// The index of each distinct key seen, in one flat table (open addressing, linear probing)
+// that doubles when half full: a column of 100 000 amounts is nearly all distinct values, and a
+// node per value allocated and freed was most of the fitting's time, while a column of a few
+// values keeps a table small enough to stay in the cache.
+class DistinctIndex {
+public:
+    // The index given to `key`, or `next` when it is new (then it is kept for the key).
+    std::uint32_t find(std::uint64_t key, std::uint32_t next) {
+        Slot& s = slotOf(key);
+        if (s.index != kEmpty) return s.index;
+        s = Slot{key, next};
+        if (++used_ * 2 > slots_.size()) grow();
+        return next;
     }
+
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
+    Slot& slotOf(std::uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = mixedBits(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.index == kEmpty || s.key == key) return s;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2, Slot{0, kEmpty});
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.index != kEmpty) slotOf(s.key) = s;
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(64, Slot{0, kEmpty});
+    std::size_t used_ = 0;
 };
 
 std::vector<Distinct> distinctValues(const TMemTable& table, int field) {
-    std::unordered_map<std::uint64_t, std::size_t, MixedBits> seen;
-    seen.reserve(static_cast<std::size_t>(table.storedRowCount()));
+    const int rows = table.storedRowCount();
+    DistinctIndex seen;
     std::vector<Distinct> values;
+    const TFieldType type = table.fieldDef(field).type;
     const bool numeric = table.fieldDef(field).isNumeric();
-    for (int r = 0; r < table.storedRowCount(); ++r) {
+    for (int r = 0; r < rows; ++r) {
         if (table.isNullAt(r, field)) continue;
-        const auto [it, added] = seen.try_emplace(rawKey(table, r, field), values.size());
-        if (added)
-            values.push_back({numeric ? table.floatAt(r, field) : 0.0, r});
+        const double number = numeric ? table.floatAt(r, field) : 0.0;
+        std::uint64_t key = 0;
+        if (numeric)
+            std::memcpy(&key, &number, sizeof key);
         else
-            values[it->second].row = r;
+            key = rawKey(table, type, r, field);
+        const auto next = static_cast<std::uint32_t>(values.size());
+        const std::uint32_t index = seen.find(key, next);
+        if (index == next)
+            values.push_back({number, r});
+        else
+            values[index].row = r;
     }
     return values;
 }
@@ -188,13 +231,18 @@ public:
         for (const Distinct& v : values) {
             const auto key = groupOf(v.value);
             if (!key) continue;
-            auto [it, added] = groups_.try_emplace(*key, Group{v, v});
-            if (added) continue;
-            if (std::fabs(v.value) < std::fabs(it->second.smallest.value)) it->second.smallest = v;
-            if (std::fabs(v.value) > std::fabs(it->second.largest.value)) it->second.largest = v;
+            std::optional<Group>& g = groups_[slot(*key)];
+            if (!g) {
+                g = Group{v, v};
+                continue;
+            }
+            if (std::fabs(v.value) < std::fabs(g->smallest.value)) g->smallest = v;
+            if (std::fabs(v.value) > std::fabs(g->largest.value)) g->largest = v;
         }
-        for (auto& [key, g] : groups_) {
-            const int integer = key.second;
+        for (std::size_t k = 0; k < groups_.size(); ++k) {
+            if (!groups_[k]) continue;
+            Group& g = *groups_[k];
+            const int integer = static_cast<int>(k % kDigitGroups);
             int frame = 0, others = 0;
             for (const Distinct& end : {g.smallest, g.largest}) {
                 const std::string text = table.displayTextAt(end.row, field);
@@ -215,7 +263,7 @@ public:
         const auto key = groupOf(value);
         if (!key) return std::nullopt;
         const auto integer = static_cast<std::uint64_t>(std::floor(std::fabs(value)));
-        return groups_.at(*key).bound +
+        return groups_[slot(*key)]->bound +
                std::max(digitWidths(integer, key->second), digitWidths(integer + 1, 16));
     }
 
@@ -224,6 +272,12 @@ private:
         Distinct smallest, largest;
         int bound = 0; // frame and the digits other than the integer part's
     };
+
+    // Groups by sign (negatives in the second half) and count of integer digits (0 to 16).
+    static constexpr std::size_t kDigitGroups = 17;
+    static std::size_t slot(std::pair<bool, int> key) {
+        return (key.first ? kDigitGroups : 0) + static_cast<std::size_t>(key.second);
+    }
 
     static std::optional<std::pair<bool, int>> groupOf(double value) {
         const double magnitude = std::fabs(value);
@@ -247,7 +301,7 @@ private:
 
     std::array<int, 10> digit_{};
     int widestDigit_ = 0;
-    std::map<std::pair<bool, int>, Group> groups_;
+    std::array<std::optional<Group>, 2 * kDigitGroups> groups_{};
 };
 
 } // namespace
