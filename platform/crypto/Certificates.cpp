@@ -49,6 +49,21 @@ void addExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
     check(X509_add_ext(cert, ext.get(), -1), "add extension");
 }
 
+// What makes a certificate a TLS server's for these hosts (names and addresses), signed by
+// `issuer`.
+void addServerExtensions(X509* server, X509* issuer, const std::vector<std::string>& hosts) {
+    std::string san;
+    for (const auto& h : hosts) {
+        if (!san.empty()) san += ",";
+        san += (isIpAddress(h) ? "IP:" : "DNS:") + h;
+    }
+    addExtension(server, issuer, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(server, issuer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+    addExtension(server, issuer, NID_ext_key_usage, "serverAuth");
+    addExtension(server, issuer, NID_subject_alt_name, san);
+    addExtension(server, issuer, NID_authority_key_identifier, "keyid:always");
+}
+
 Owned<X509> newCertificate(EVP_PKEY* key, const std::string& commonName, int validDays) {
     Owned<X509> cert(X509_new());
     check(X509_set_version(cert.get(), 2), "version");
@@ -122,19 +137,22 @@ CertificateSet makeCertificates(const std::vector<std::string>& hosts, int valid
     const auto serverKey = newKey();
     auto server = newCertificate(serverKey.get(), hosts.front(), validDays);
     check(X509_set_issuer_name(server.get(), X509_get_subject_name(ca.get())), "issuer");
-    std::string san;
-    for (const auto& h : hosts) {
-        if (!san.empty()) san += ",";
-        san += (isIpAddress(h) ? "IP:" : "DNS:") + h;
-    }
-    addExtension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment");
-    addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-    addExtension(server.get(), ca.get(), NID_subject_alt_name, san);
-    addExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
+    addServerExtensions(server.get(), ca.get(), hosts);
     sign(server.get(), caKey.get(), "server");
 
     return CertificateSet{pem(ca.get()), pem(server.get()), pem(serverKey.get())};
+}
+
+CertificateSet makeSelfSignedCertificate(const std::vector<std::string>& hosts, int validDays) {
+    if (hosts.empty()) throw std::invalid_argument("a server certificate needs at least one host name");
+    const auto key = newKey();
+    auto server = newCertificate(key.get(), hosts.front(), validDays);
+    check(X509_set_issuer_name(server.get(), X509_get_subject_name(server.get())), "issuer");
+    addExtension(server.get(), server.get(), NID_subject_key_identifier, "hash");
+    addServerExtensions(server.get(), server.get(), hosts);
+    sign(server.get(), key.get(), "server");
+    const std::string certificate = pem(server.get());
+    return CertificateSet{certificate, certificate, pem(key.get())};
 }
 
 void writeCertificates(const CertificateSet& set, const std::filesystem::path& dir) {

@@ -17,6 +17,10 @@ struct CertificateSet {
 // (e.g. {"localhost", "127.0.0.1"}). validDays counts from now.
 CertificateSet makeCertificates(const std::vector<std::string>& hosts, int validDays = 30);
 
+// A server certificate signed by its own key, as a server set up without any authority
+// presents it; caPem is the certificate itself.
+CertificateSet makeSelfSignedCertificate(const std::vector<std::string>& hosts, int validDays = 30);
+
 // Writes ca.pem, server.pem and server-key.pem (mode 0600) into dir, creating it.
 void writeCertificates(const CertificateSet& set, const std::filesystem::path& dir);
 

@@ -191,27 +191,40 @@ struct Cause {
     std::string message;
 };
 
-// Why a certificate was refused, from the verification result and libcurl's own host check.
-std::string certificateCause(CURL* h, const std::string& authority) {
-    long verify = X509_V_OK;
-    curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+// Why a certificate was refused, from OpenSSL's verification result and libcurl's own host
+// check. The user reads the cause in Portuguese; OpenSSL's own words stay out of it.
+detail::CertificateProblem certificateProblem(long verify) {
+    using detail::CertificateProblem;
     switch (verify) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
-        return "Certificado do serviço expirado (" + authority + ").";
+        return CertificateProblem::Expired;
     case X509_V_ERR_CERT_NOT_YET_VALID:
-        return "Certificado do serviço ainda não é válido (" + authority + ").";
+        return CertificateProblem::NotYetValid;
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
-        return "Certificado do serviço não vale para o endereço " + authority + ".";
     case X509_V_OK:
     case X509_V_ERR_UNSPECIFIED:
     case X509_V_ERR_APPLICATION_VERIFICATION:
-        // The chain was trusted: libcurl's own host name check refused it (and marks it so).
-        return "Certificado do serviço não vale para o endereço " + authority + ".";
+        // With no error of the chain, it was libcurl's own host name check that refused it.
+        return CertificateProblem::WrongHost;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        return CertificateProblem::SelfSigned;
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return CertificateProblem::UnknownAuthority;
+    case X509_V_ERR_CERT_REVOKED:
+        return CertificateProblem::Revoked;
     default:
-        return "Certificado do serviço não confiável (" + authority +
-               "): " + X509_verify_cert_error_string(verify) + ".";
+        return CertificateProblem::Other;
     }
+}
+
+std::string certificateCause(CURL* h, const std::string& authority) {
+    long verify = X509_V_OK;
+    curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
+    return detail::certificateRefused(certificateProblem(verify), authority, verify);
 }
 
 // The failure kind and a Portuguese sentence for a transfer that ended with `code`.

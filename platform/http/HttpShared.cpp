@@ -84,6 +84,27 @@ std::string stalledFor(long ms, bool partOfTheAnswerCame) {
     return "Sem resposta do serviço (tempo esgotado: nenhum dado recebido em " + std::to_string(ms) + " ms).";
 }
 
+std::string certificateRefused(CertificateProblem problem, const std::string& authority, long code) {
+    const std::string untrusted = "Certificado do serviço não confiável (" + authority + "): ";
+    switch (problem) {
+    case CertificateProblem::Expired:
+        return "Certificado do serviço expirado (" + authority + ").";
+    case CertificateProblem::NotYetValid:
+        return "Certificado do serviço ainda não é válido (" + authority + ").";
+    case CertificateProblem::WrongHost:
+        return "Certificado do serviço não vale para o endereço " + authority + ".";
+    case CertificateProblem::SelfSigned:
+        return untrusted + "certificado autoassinado, sem autoridade certificadora.";
+    case CertificateProblem::UnknownAuthority:
+        return untrusted + "autoridade certificadora desconhecida.";
+    case CertificateProblem::Revoked:
+        return untrusted + "certificado revogado.";
+    case CertificateProblem::Other:
+        break;
+    }
+    return untrusted + "certificado recusado na verificação (código " + std::to_string(code) + ").";
+}
+
 long connectLimitMs(const Request& request) {
     return std::max(1L, std::min(request.connectTimeoutMs, request.timeoutMs));
 }

@@ -28,6 +28,21 @@ std::string timedOutConnecting(const Request& request, long ms);
 std::string deadlinePassed(const Request& request, bool partOfTheAnswerCame);
 std::string stalledFor(long ms, bool partOfTheAnswerCame);
 
+// Why a server's certificate was refused, as far as a back end's verification tells.
+enum class CertificateProblem {
+    Expired,
+    NotYetValid,
+    WrongHost,        // valid, but for other names
+    SelfSigned,       // signed by its own key: no authority vouches for it
+    UnknownAuthority, // signed by an authority that is not trusted here
+    Revoked,
+    Other, // any other refusal of the chain (a bad signature, a wrong use, ...)
+};
+
+// The user's sentence for a refused certificate of the server at `authority` ("host:port"),
+// the same on both back ends. `code` is the verification's own number, given with Other only.
+std::string certificateRefused(CertificateProblem problem, const std::string& authority, long code = 0);
+
 // The connect limit: the connect time-out, never past the whole request's deadline.
 long connectLimitMs(const Request& request);
 

@@ -30,6 +30,8 @@ namespace sorvane::http {
 
 namespace {
 
+using detail::CertificateProblem;
+
 // Owners of the WinHTTP and CryptoAPI handles of one request.
 struct InternetDeleter {
     void operator()(void* h) const { WinHttpCloseHandle(h); }
@@ -72,6 +74,7 @@ Failure failureOf(DWORD error) {
         return Failure::Connect;
     case ERROR_WINHTTP_TIMEOUT:
         return Failure::Timeout;
+    case kSelfSignedCertificate:
     case ERROR_WINHTTP_SECURE_FAILURE:
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
@@ -109,14 +112,19 @@ std::string causeOf(DWORD error, const Request& request, Stage stage) {
             return detail::timedOutConnecting(request, detail::connectLimitMs(request));
         return detail::stalledFor(request.readTimeoutMs, stage == Stage::Reading);
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-        return "Certificado do serviço não vale para o endereço " + authority + ".";
+        return detail::certificateRefused(CertificateProblem::WrongHost, authority);
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-        return "Certificado do serviço expirado (" + authority + ").";
+        return detail::certificateRefused(CertificateProblem::Expired, authority);
+    case kSelfSignedCertificate:
+        return detail::certificateRefused(CertificateProblem::SelfSigned, authority);
     case ERROR_WINHTTP_SECURE_FAILURE:
     case ERROR_WINHTTP_SECURE_INVALID_CA:
     case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        return "Certificado do serviço não confiável (" + authority +
-               "): autoridade certificadora desconhecida.";
+        return detail::certificateRefused(CertificateProblem::UnknownAuthority, authority);
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        return detail::certificateRefused(CertificateProblem::Revoked, authority);
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        return detail::certificateRefused(CertificateProblem::Other, authority, static_cast<long>(error));
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
         return "Resposta inválida: " + authority + " não respondeu como um serviço HTTP.";
     case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
@@ -341,9 +349,6 @@ Response failedAt(DWORD error, const Request& request, Stage stage, const Watchd
     return response;
 }
 
-// A request handle set up as every request of ours: time-outs within the deadline, no
-// redirects of WinHTTP's own, and with an extra authority the unknown root let through (the
-// chain is then checked by checkWithExtraAuthority).
 // Status call-backs of the first request (it only shows that connecting is done) and of the
 // caller's request (it also shows that part of the answer came).
 void CALLBACK onFirstStatus(HINTERNET, DWORD_PTR context, DWORD status, void*, DWORD) {
@@ -360,6 +365,9 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, D
         progress->answering = true;
 }
 
+// A request handle set up as every request of ours: time-outs within the deadline, no
+// redirects of WinHTTP's own, and with an extra authority WinHTTP's certificate checks left to
+// checkWithExtraAuthority.
 HINTERNET openRequest(HINTERNET connection, const Request& request, const wchar_t* verb,
                       const std::wstring& path, bool secure, bool extraAuthority, const Watchdog& dog,
                       Progress& progress, bool first = false) {
@@ -376,7 +384,13 @@ HINTERNET openRequest(HINTERNET connection, const Request& request, const wchar_
     DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
     WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
     if (secure && extraAuthority) {
-        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+        // The chain, its dates and the host name are all checked by checkWithExtraAuthority,
+        // which can say which of them failed; WinHTTP's own refusal of an expired certificate
+        // or one for another name says only that the negotiation failed (Wine's). Letting an
+        // unknown root through already lets any server's own authority through, so WinHTTP's
+        // date and name checks add nothing to our check.
+        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
+                      SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
         WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     }
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&progress);

@@ -42,7 +42,7 @@ Store readAuthorities(const std::string& file) {
 }
 
 // Whether the server's certificate chains to one of the extra authorities (or to a root the
-// system trusts), is valid now and names the host: 0, or the WinHTTP error that says why not.
+// system trusts), is valid now and names the host: 0, or the code that says why not.
 DWORD checkWithExtraAuthority(const CERT_CONTEXT* server, HCERTSTORE authorities, const std::wstring& host) {
     Store extra(CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr));
     if (!extra) return ERROR_WINHTTP_SECURE_INVALID_CA;
@@ -71,7 +71,8 @@ DWORD checkWithExtraAuthority(const CERT_CONTEXT* server, HCERTSTORE authorities
         const CERT_CONTEXT* root = simple->rgpElement[simple->cElement - 1]->pCertContext;
         const CERT_CONTEXT* known =
             CertFindCertificateInStore(authorities, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, root, nullptr);
-        if (!known) return ERROR_WINHTTP_SECURE_INVALID_CA;
+        // A chain of the server's certificate alone: it is its own root.
+        if (!known) return simple->cElement == 1 ? kSelfSignedCertificate : ERROR_WINHTTP_SECURE_INVALID_CA;
         CertFreeCertificateContext(known);
     }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <wincrypt.h>
+#include <winhttp.h>
 
 #include <memory>
 #include <string>
@@ -29,8 +30,13 @@ using Chain = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainDeleter>;
 // null when the file holds none.
 Store readAuthorities(const std::string& file);
 
+// The refusal of a server certificate signed by its own key, which no WinHTTP error names: a
+// code of our own (bit 29 marks application codes), taken like ERROR_WINHTTP_SECURE_INVALID_CA.
+constexpr DWORD kSelfSignedCertificate = 0x20000000 | ERROR_WINHTTP_SECURE_INVALID_CA;
+
 // Whether the server's certificate chains to one of the extra authorities (or to a root the
-// system trusts), is valid now and names the host: 0, or the WinHTTP error that says why not.
+// system trusts), is valid now and names the host: 0, or the WinHTTP error (or
+// kSelfSignedCertificate) that says why not.
 DWORD checkWithExtraAuthority(const CERT_CONTEXT* server, HCERTSTORE authorities, const std::wstring& host);
 
 } // namespace sorvane::http

@@ -40,6 +40,7 @@ constexpr FaultName kFaults[] = {
     {Fault::Untrusted, "untrusted-certificate", "UNTRUSTED_CERTIFICATE"},
     {Fault::WrongHost, "wrong-host-certificate", "WRONG_HOST_CERTIFICATE"},
     {Fault::Expired, "expired-certificate", "EXPIRED_CERTIFICATE"},
+    {Fault::SelfSigned, "self-signed-certificate", "SELF_SIGNED_CERTIFICATE"},
     {Fault::Reset, "reset", "RESET"},
     {Fault::Garbage, "garbage", "GARBAGE"},
 };
@@ -286,6 +287,7 @@ struct FaultServer::Impl {
         case Fault::Untrusted:
         case Fault::WrongHost:
         case Fault::Expired:
+        case Fault::SelfSigned:
             sendAll(ssl, answer(200, "OK", "application/json", probe));
             SSL_shutdown(ssl);
             return;
@@ -323,12 +325,13 @@ FaultServer::FaultServer(Fault fault, std::chrono::milliseconds dripInterval)
     // A client that leaves while an answer is being written must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> local = {"localhost", "127.0.0.1"};
-    const CertificateSet set = fault == Fault::WrongHost ? makeCertificates({"outro.exemplo"})
-                               : fault == Fault::Expired ? makeCertificates(local, -1)
-                                                         : makeCertificates(local);
+    const CertificateSet set = fault == Fault::WrongHost    ? makeCertificates({"outro.exemplo"})
+                               : fault == Fault::Expired    ? makeCertificates(local, -1)
+                               : fault == Fault::SelfSigned ? makeSelfSignedCertificate(local)
+                                                            : makeCertificates(local);
     writeCertificates(set, impl_->dir.path());
     impl_->caFile = impl_->dir.path() / "ca.pem";
-    if (fault == Fault::Untrusted) {
+    if (fault == Fault::Untrusted || fault == Fault::SelfSigned) {
         // The client is given an authority that did not sign the server's certificate.
         const auto other = impl_->dir.path() / "outra";
         writeCertificates(makeCertificates(local), other);

@@ -3,8 +3,9 @@
 // the answer's headers, headers or a body sent a byte at a time, an answer cut short, a header
 // line too long to keep, answers that are not the service's (not JSON, wrong types), refusals
 // that never end (401, 500), redirects in a loop or to plain HTTP, a certificate that is
-// untrusted, for another name or expired, a reset connection, bytes that are not HTTP. Every
-// request head that arrives is captured (so a test can see what a client sent to whom).
+// untrusted, self-signed, for another name or expired, a reset connection, bytes that are not
+// HTTP. Every request head that arrives is captured (so a test can see what a client sent to
+// whom).
 // Written on OpenSSL and raw sockets: no HTTP library sends such answers.
 #include <chrono>
 #include <cstddef>
@@ -35,6 +36,7 @@ enum class Fault {
     Untrusted,          // certificate of an authority the client was not given
     WrongHost,          // certificate for another host name
     Expired,            // certificate that has expired
+    SelfSigned,         // certificate signed by its own key, no authority behind it
     Reset,              // resets the connection after reading the request
     Garbage,            // bytes that are not HTTP, inside TLS
 };
@@ -63,7 +65,7 @@ public:
     // "https://localhost:<port>"
     std::string origin() const;
     // The authority a client is given to trust: the one that signed the certificate, except
-    // for Untrusted, where it is another one.
+    // for Untrusted and SelfSigned, where it is another one.
     const std::filesystem::path& caFile() const;
 
     // The request heads received so far (bodies are not read).

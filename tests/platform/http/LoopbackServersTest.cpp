@@ -131,6 +131,36 @@ TEST(HttpLoopback, CertificatesFromAnUnknownAuthorityAreRefused) {
     EXPECT_EQ(http::perform(r).failure, http::Failure::Tls);
 }
 
+// A refused certificate is explained to the user in Portuguese, by its cause, in the same
+// words on both transports; nothing of the TLS library's own English text reaches them.
+TEST(HttpLoopback, ARefusedCertificateSaysItsCauseInPortuguese) {
+    const struct {
+        const char* key;     // the server
+        const char* caFile;  // the authority the client is given
+        const char* because; // after "Certificado do serviço ..."
+    } cases[] = {
+        {"UNTRUSTED", "CA_FILE", "não confiável (@): autoridade certificadora desconhecida."},
+        {"FAULT_UNTRUSTED_CERTIFICATE", "FAULT_UNTRUSTED_CERTIFICATE_CA_FILE",
+         "não confiável (@): autoridade certificadora desconhecida."},
+        {"FAULT_SELF_SIGNED_CERTIFICATE", "FAULT_SELF_SIGNED_CERTIFICATE_CA_FILE",
+         "não confiável (@): certificado autoassinado, sem autoridade certificadora."},
+        {"FAULT_EXPIRED_CERTIFICATE", "FAULT_EXPIRED_CERTIFICATE_CA_FILE", "expirado (@)."},
+        {"FAULT_WRONG_HOST_CERTIFICATE", "FAULT_WRONG_HOST_CERTIFICATE_CA_FILE",
+         "não vale para o endereço @."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto r = requestTo(server(c.key) + "/velmora/v2/ovedra//");
+        r.caFile = server(c.caFile);
+        const auto response = http::perform(r);
+        EXPECT_EQ(response.failure, http::Failure::Tls);
+        std::string expected = std::string("Certificado do serviço ") + c.because;
+        expected.replace(expected.find('@'), 1, server(c.key).substr(8)); // "localhost:PORT"
+        EXPECT_EQ(response.message, expected);
+        EXPECT_TRUE(response.body.empty());
+    }
+}
+
 // The peer's certificate is checked before the request goes out: a server the client does not
 // trust never sees its credentials (on WinHTTP, where the extra authority is checked by us,
 // the check must come before the request is sent, not after).
