@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -264,6 +265,19 @@ TEST_F(ChartsOnTheService, CancelStopsTheRequestsAndLeavesAConsistentChart) {
               "Carregamento cancelado");
     EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("btnCancelar"))->isVisible());
     EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("btnExportarCsv"))->isEnabled());
+}
+
+TEST_F(ChartsOnTheService, ClosingTheDashboardWhileLoadingClosesItsChartsAndSendsNothingMore) {
+    QPointer<TChartWindow> w = openFromMenu("Label3", "actionEvolucao", "EvolucaoWindow");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(runUntil([&] { return w->history()->done() >= 2; }));
+    ASSERT_FALSE(w->history()->finished());
+    delete form; // the dashboard and its connection go first
+    form = nullptr;
+    EXPECT_TRUE(w.isNull()) << "the chart window went with its dashboard";
+    const std::size_t requests = svc->settledRequestCount();
+    settle();
+    EXPECT_EQ(svc->settledRequestCount(), requests);
 }
 
 TEST_F(ChartsOnTheService, PngAndCsvExportsAreReadBack) {
