@@ -1,5 +1,6 @@
 #include "platform/json/StringPositions.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -12,11 +13,32 @@ bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// Short byte runs compared in place: a library call per member costs more than the compare
+// (and MinGW's C library compares byte by byte).
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b) return false;
+    return true;
+}
+
 // Whether text[at] is the opening quote of exactly `value`, written without escapes.
 bool quotedAt(std::string_view text, std::size_t at, std::string_view value) {
     const std::size_t end = at + 1 + value.size();
     return end < text.size() && text[at] == '"' && text[end] == '"' &&
-           std::memcmp(text.data() + at + 1, value.data(), value.size()) == 0;
+           sameBytes(text.data() + at + 1, value.data(), value.size());
+}
+
+// Whether text[at] opens a string of value's length: a name known from the parse, which stands
+// there unless it is escaped (then the quote is elsewhere, or what follows is no ':').
+bool sizedAt(std::string_view text, std::size_t at, std::size_t size) {
+    const std::size_t end = at + 1 + size;
+    return end < text.size() && text[end] == '"';
 }
 
 // Just after the closing quote of the string opening at text[at], escapes skipped.
@@ -103,7 +125,7 @@ void StringPositions::follow(const std::vector<ScalarMember>& members, std::size
     for (std::size_t i = 0; i < members.size(); ++i) {
         const ScalarMember& m = members[i];
         if (at >= text.size() || text[at] != '"') break;
-        at = quotedAt(text, at, m.name) ? at + m.name.size() + 2 : afterString(text, at);
+        at = sizedAt(text, at, m.name.size()) ? at + m.name.size() + 2 : afterString(text, at);
         if (at == kNotFound) break;
         at = skipBlanks(text, at);
         if (at >= text.size() || text[at] != ':') break;

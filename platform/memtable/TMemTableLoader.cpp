@@ -1,7 +1,6 @@
 // Bulk loading: rows appended straight into the columns, the common texts of loads read by
 // the same parsers as the table's setters without their per-call checks.
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/format/DateTime.h"
@@ -155,6 +154,18 @@ void TMemTableLoader::referTo(std::shared_ptr<const std::string> source) {
     source_ = std::move(source);
 }
 
+namespace {
+// Whether text, holding no '"', stands at position of source followed by '"'. Compared in place:
+// texts are short, and MinGW's C library compares byte by byte.
+bool standsAt(const std::string& source, std::uint32_t position, std::string_view text) {
+    if (position + text.size() >= source.size()) return false;
+    const char* at = source.data() + position;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (at[i] != text[i] || text[i] == '"') return false;
+    return at[text.size()] == '"';
+}
+} // namespace
+
 void TMemTableLoader::setSourceString(int field, std::string_view text, std::uint32_t position) {
     TMemTable::Column& c = column(field);
     const auto f = static_cast<std::size_t>(field);
@@ -163,9 +174,7 @@ void TMemTableLoader::setSourceString(int field, std::string_view text, std::uin
     // Only a whole text (nothing to cut) that really stands there followed by its quote.
     if (c.type == TFieldType::String && c.nulls.size() == r && f < refers_.size() && refers_[f] &&
         !text.empty() && (size <= 0 || text.size() <= static_cast<std::size_t>(size)) &&
-        position < TMemTable::Column::kOwn && position + text.size() < source_->size() &&
-        (*source_)[position + text.size()] == '"' && !std::memchr(text.data(), '"', text.size()) &&
-        std::memcmp(source_->data() + position, text.data(), text.size()) == 0) {
+        position < TMemTable::Column::kOwn && standsAt(*source_, position, text)) {
         c.appendSourceText(position);
         c.nulls.push_back(0);
         return;
