@@ -28,7 +28,7 @@ public:
     virtual void beginWait(std::string_view text) = 0;
     // Hides the wait label and restores the cursor; also runs when the work failed.
     virtual void endWait() = 0;
-    // Every ordinary figure (tag 10) shows "0,00"; the cleared panel is then painted.
+    // Every ordinary figure (tag 10) shows "0,00"; not painted on its own, the figures follow.
     virtual void clearFigures() = 0;
     // Writes every figure with its colour, the percentages (none in comparison mode) and the
     // calculation stamp.

@@ -68,8 +68,9 @@ void TFigurePanel::clearFigures() {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].tag == kTagFigure) figures_.figures[i].text = "0,00";
     measureFigures();
+    // Not painted on its own: the figures follow in the same fill and one paint shows them.
+    // Painting the zeros first made the panel blink and doubled the paint work of every fill.
     InvalidateRect(hwnd(), nullptr, FALSE);
-    UpdateWindow(hwnd()); // the cleared panel is seen before the work goes on
 }
 
 void TFigurePanel::showFigures(const PanelFigures& figures) {
@@ -176,9 +177,19 @@ void TFigurePanel::paint() {
                               std::max<LONG>(1, client.bottom));
     const HDC dc = buffer.dc();
     fill(dc, client, RGB(255, 255, 255));
+    // The pictures never change: drawn once (headings, bands, captions), copied at each paint.
+    const int contentWidth = scaled(kContentWidth + 8), contentHeight = scaled(kContentHeight);
+    if (!pictures_) {
+        pictures_ = std::make_unique<ui::MemoryDc>(paintDc.dc(), contentWidth, contentHeight);
+        fill(pictures_->dc(), RECT{0, 0, contentWidth, contentHeight}, RGB(255, 255, 255));
+        SetBkMode(pictures_->dc(), TRANSPARENT);
+        drawPictures(pictures_->dc());
+    }
+    BitBlt(dc, 0, 0, std::min<LONG>(client.right, contentWidth - scrollX_),
+           std::min<LONG>(client.bottom, contentHeight - scrollY_), pictures_->dc(), scrollX_, scrollY_,
+           SRCCOPY);
     SetBkMode(dc, TRANSPARENT);
     SetViewportOrgEx(dc, -scrollX_, -scrollY_, nullptr);
-    drawPictures(dc);
     drawFigures(dc);
     SetViewportOrgEx(dc, 0, 0, nullptr);
     BitBlt(paintDc.dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);

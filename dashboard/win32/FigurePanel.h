@@ -4,6 +4,7 @@
 // the 145 figures right-aligned at their column's edge in their colours, the 21 percentages and
 // "(%)". Linked figures show the hand cursor and report a click.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -23,7 +24,7 @@ class TFigurePanel : public ui::Win32Window {
 public:
     TFigurePanel(HWND parent, FigurePanelActions& actions);
 
-    // Every ordinary figure (tag 10) "0,00"; painted at once.
+    // Every ordinary figure (tag 10) "0,00"; painted with the figures that follow.
     void clearFigures();
     void showFigures(const PanelFigures& figures);
 
@@ -54,7 +55,8 @@ private:
     PanelFigures figures_;
     std::array<RECT, kPanelRowCount> figureRects_{}; // content coordinates
     ui::Font captionFont_, captionBold_, headingFont_, percentFont_;
-    std::array<ui::Font, 8> figureFonts_; // by Emphasis flags
+    std::array<ui::Font, 8> figureFonts_;    // by Emphasis flags
+    std::unique_ptr<ui::MemoryDc> pictures_; // the six pictures over the white panel, drawn once
     int scrollX_ = 0, scrollY_ = 0;
 };
 
