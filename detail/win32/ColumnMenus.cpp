@@ -5,6 +5,7 @@
 
 #include "detail/model/DetailWindowTexts.h"
 #include "detail/model/FilterOperators.h"
+#include "detail/model/ValueChecklist.h"
 #include "platform/ui/WideText.h"
 
 namespace sorvane {
@@ -12,7 +13,13 @@ namespace {
 
 // Menu identifiers: the sort and clear items are the same in the three menus; an operator item
 // is kFilterBaseId + its code.
-enum : UINT { kSortAscendingId = 2001, kSortDescendingId, kClearFilterId, kFilterBaseId = 2100 };
+enum : UINT {
+    kSortAscendingId = 2001,
+    kSortDescendingId,
+    kClearFilterId,
+    kFilterByValuesId,
+    kFilterBaseId = 2100
+};
 
 void append(HMENU menu, UINT flags, UINT_PTR id, std::string_view text) {
     AppendMenuW(menu, flags, id, ui::wide(text).c_str());
@@ -44,6 +51,7 @@ TColumnMenus::MenuHandle TColumnMenus::build(DetailMenu kind) {
     // The submenu belongs to the menu from here on: destroyed with it. Its caption names the
     // column each time the menu opens.
     append(menu.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(filter.release()), "");
+    append(menu.get(), MF_STRING, kFilterByValuesId, kValueFilterItem);
     return menu;
 }
 
@@ -80,6 +88,8 @@ TColumnMenus::Command TColumnMenus::command(UINT id) {
         return {Action::SortDescending};
     case kClearFilterId:
         return {Action::ClearFilter};
+    case kFilterByValuesId:
+        return {Action::FilterByValues};
     }
     if (id >= kFilterBaseId && id < kFilterBaseId + filterOperators().size())
         return {Action::Filter, int(id - kFilterBaseId)};
@@ -96,6 +106,8 @@ UINT TColumnMenus::commandId(Action action, int code) {
         return kClearFilterId;
     case Action::Filter:
         return kFilterBaseId + UINT(code);
+    case Action::FilterByValues:
+        return kFilterByValuesId;
     case Action::None:
         break;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The three column menus on Windows (MenuNumero, MenuData, MenuString): sort ascending and
-// descending, "Limpar Filtro" and the submenu "Filtro de <campo>" with the operator items of the
-// column's type, built from the shared texts and operator table. A menu opens at a screen
-// point; the item chosen comes back to the owner as WM_COMMAND, decoded by command().
+// descending, "Limpar Filtro", the submenu "Filtro de <campo>" with the operator items of the
+// column's type and "Filtrar por valores...", built from the shared texts and operator table. A menu opens at
+// a screen point; the item chosen comes back to the owner as WM_COMMAND, decoded by command().
 #include <windows.h>
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace sorvane {
 
 class TColumnMenus {
 public:
-    enum class Action { None, SortAscending, SortDescending, ClearFilter, Filter };
+    enum class Action { None, SortAscending, SortDescending, ClearFilter, Filter, FilterByValues };
     struct Command {
         Action action = Action::None;
         int code = -1; // the operator's code for Filter

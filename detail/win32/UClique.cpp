@@ -251,6 +251,9 @@ void TfrmLocalizarPedido::menuCommand(UINT id) {
         case TColumnMenus::Action::Filter:
             ShowFilterPanel(command.code, filterOperator(command.code).label);
             break;
+        case TColumnMenus::Action::FilterByValues:
+            FiltrarPorValoresClick();
+            break;
         case TColumnMenus::Action::None:
             break;
         }
@@ -318,6 +321,23 @@ void TfrmLocalizarPedido::LimparFiltro1Click() {
     model_.clearFilter();
     Panel2_->setFilterLine(model_.filterLine());
     showNotes();
+}
+
+void TfrmLocalizarPedido::FiltrarPorValoresClick() {
+    const std::unique_ptr<ValueChecklist> list = model_.openValueChecklist();
+    if (!list) return;
+    Panel1_->hide(); // the checklist is the column's filter now, not the operator asked before
+    TValueChecklistDialog dialog(hwnd(), font_.get(), *list,
+                                 [&] { return model_.applyValueChecklist(*list); });
+    valueChecklist_ = &dialog;
+    const bool confirmed = dialog.showModal();
+    valueChecklist_ = nullptr;
+    if (!alive()) return;
+    if (confirmed) {
+        Panel2_->setFilterLine(model_.filterLine());
+        showNotes();
+    }
+    SetFocus(grid_->hwnd());
 }
 
 // ---- Window messages --------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "detail/win32/DetailBars.h"
 #include "detail/win32/DetailGrid.h"
 #include "detail/win32/FilterPanel.h"
+#include "detail/win32/ValueChecklistDialog.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Win32Window.h"
 
@@ -75,6 +76,11 @@ public:
     void Button1Click() override; // Ok: adds the condition to the filter
     void Button2Click() override; // Cancelar
     void LimparFiltro1Click();    // Limpar Filtro (all three menus)
+    // "Filtrar por valores..." (all three menus): the checklist of CurrentField's values in a
+    // modal dialog; Ok filters by the values chosen.
+    void FiltrarPorValoresClick();
+    // The value checklist's dialog while it is open, else nullptr (for tests).
+    TValueChecklistDialog* valueChecklist() const { return valueChecklist_; }
 
     // ---- Export --------------------------------------------------------------------------
     // Exportar (and Ctrl+S): asks where to write the visible rows, proposing the kind, store
@@ -113,6 +119,7 @@ private:
     TColumnMenus menus_;
     HWND titleTips_ = nullptr; // a pop-up owned by this window, destroyed with it
     int currentColumn_ = 0;    // the column a keyboard menu opens for: the one chosen last
+    TValueChecklistDialog* valueChecklist_ = nullptr; // the value checklist while it is open
     bool fitted_ = false;
     // The request's store and period, for the proposed export name.
     std::string storeKey_, firstDay_, lastDay_;

@@ -73,15 +73,18 @@ TEST_F(DetailWindowTest, ATitleClickOpensTheMenuOfTheColumnsType) {
                                           "-",
                                           "Limpar Filtro",
                                           "-",
-                                          ">Filtro de Valor"};
+                                          ">Filtro de Valor",
+                                          "Filtrar por valores..."};
     const std::vector<std::string> data{"Classificar do Mais Antigo para o Mais Novo",
                                         "Classificar do Mais Novo para o Mais Antigo",
                                         "-",
                                         "Limpar Filtro",
                                         "-",
-                                        ">Filtro de Vencimento"};
+                                        ">Filtro de Vencimento",
+                                        "Filtrar por valores..."};
     const std::vector<std::string> string{
-        "Classificar de A a Z", "Classificar de Z a A", "-", "Limpar Filtro", "-", ">Filtro de Fornecedor"};
+        "Classificar de A a Z",  "Classificar de Z a A",  "-", "Limpar Filtro", "-",
+        ">Filtro de Fornecedor", "Filtrar por valores..."};
     EXPECT_EQ(openMenu("Valor"), numero);
     EXPECT_EQ(form->model().currentField(), "Valor");
     EXPECT_EQ(form->menus().lastMenu(), form->menus().menu(DetailMenu::Numero));
@@ -343,14 +346,16 @@ TEST_F(DetailWindowTest, ShiftF10TheMenuKeyCtrlShiftLAndARightClickOpenTheColumn
          [&] { PostMessageW(list(), WM_KEYDOWN, VK_ESCAPE, 0); }},
         [&] { return form->alive(); }, [&] { DestroyWindow(form->hwnd()); });
     form->showModal();
-    ASSERT_FALSE(byShiftF10.empty());
-    EXPECT_EQ(byShiftF10.back(), ">Filtro de Vencimento");
-    ASSERT_FALSE(byKey.empty());
-    EXPECT_EQ(byKey.back(), ">Filtro de Vencimento");
-    ASSERT_FALSE(byCtrlShiftL.empty());
-    EXPECT_EQ(byCtrlShiftL.back(), ">Filtro de Vencimento");
-    ASSERT_FALSE(byClick.empty());
-    EXPECT_EQ(byClick.back(), ">Filtro de Fornecedor");
+    // The filter submenu names the column each way opened it for.
+    const auto submenu = [](const std::vector<std::string>& items) {
+        return items.size() > TColumnMenus::kFilterSubmenuPosition
+                   ? items[TColumnMenus::kFilterSubmenuPosition]
+                   : std::string("(no menu)");
+    };
+    EXPECT_EQ(submenu(byShiftF10), ">Filtro de Vencimento");
+    EXPECT_EQ(submenu(byKey), ">Filtro de Vencimento");
+    EXPECT_EQ(submenu(byCtrlShiftL), ">Filtro de Vencimento");
+    EXPECT_EQ(submenu(byClick), ">Filtro de Fornecedor");
 }
 
 TEST_F(DetailWindowTest, TheColumnTitlesToolTipNamesTheKeyOfTheColumnMenu) {

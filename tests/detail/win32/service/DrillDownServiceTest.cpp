@@ -408,5 +408,63 @@ TEST_F(DrillDownService, SortingAndNumberTextAndDateFiltersThroughThePanel) {
          }});
 }
 
+// A value checklist's filtered total against the service's rows summed here.
+TEST_F(DrillDownService, FilteredTotalFollowsAValueChecklist) {
+    const DetailKind* kind = findDetailKind("BalContasPagar");
+    ASSERT_NE(kind, nullptr);
+    const std::vector<json::Value> expected = serviceRows(*kind);
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::string> chosen;
+    clickFigure("Label85", {[&] {
+                                clickTitle("Fornecedor");
+                                choose(Action::FilterByValues);
+                            },
+                            [&] {
+                                TValueChecklistDialog* d = detail().valueChecklist();
+                                ASSERT_NE(d, nullptr);
+                                ASSERT_GE(ListView_GetItemCount(d->values()), 3);
+                                // The first two suppliers of the list, whatever the demo data hold.
+                                SendMessageW(d->selectAll(), BM_CLICK, 0, 0);
+                                for (int i = 0; i < 2; ++i) { // a click on a value toggles it
+                                    RECT r{};
+                                    ListView_GetItemRect(d->values(), i, &r, LVIR_LABEL);
+                                    const LPARAM at =
+                                        MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                                    SendMessageW(d->values(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+                                    SendMessageW(d->values(), WM_LBUTTONUP, 0, at);
+                                    const std::string text = listText(d->values(), i, 0);
+                                    chosen.push_back(text.substr(0, text.rfind("  (")));
+                                }
+                                grab(d->hwnd(), "detail-win32-value-checklist");
+                                PostMessageW(d->values(), WM_KEYDOWN, VK_RETURN, 0);
+                            },
+                            [&] {
+                                EXPECT_EQ(detail().valueChecklist(), nullptr);
+                                double sum = 0.0;
+                                int count = 0;
+                                for (const json::Value& r : expected)
+                                    if (std::find(chosen.begin(), chosen.end(),
+                                                  r.find("fornecedor")->text()) != chosen.end()) {
+                                        sum += brazilianNumber(r.find("valor")->text());
+                                        ++count;
+                                    }
+                                ASSERT_GT(count, 0);
+                                EXPECT_EQ(rows(), count);
+                                for (const std::string& s : column("Fornecedor"))
+                                    EXPECT_NE(std::find(chosen.begin(), chosen.end(), s), chosen.end()) << s;
+                                EXPECT_EQ(detail().Panel2().subtotalLine(),
+                                          "Filtrado: " + formatPattern("#,##0.00", sum) + " em " +
+                                              formatPattern("#,##0", double(count)) + " de " +
+                                              formatPattern("#,##0", double(expected.size())) + " linhas");
+                                grab(detail().hwnd(), "detail-win32-value-filtered");
+                                choose(Action::ClearFilter);
+                            },
+                            [&] {
+                                EXPECT_EQ(rows(), int(expected.size()));
+                                EXPECT_EQ(detail().Panel2().subtotalLine(), "");
+                                pressEscape();
+                            }});
+}
+
 } // namespace
 } // namespace sorvane
