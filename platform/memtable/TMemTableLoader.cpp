@@ -1,6 +1,8 @@
 // Bulk loading: rows appended straight into the columns, the common texts of loads read by
 // the same parsers as the table's setters without their per-call checks.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/format/DateTime.h"
@@ -155,14 +157,30 @@ void TMemTableLoader::referTo(std::shared_ptr<const std::string> source) {
 }
 
 namespace {
-// Whether text, holding no '"', stands at position of source followed by '"'. Compared in place:
-// texts are short, and MinGW's C library compares byte by byte.
+// Whether text, holding no '"', stands at position of source followed by '"'. Compared in place
+// a word at a time, the last word overlapping (texts are short, and MinGW's C library compares
+// byte by byte); a word's quotes are its zero bytes after an exclusive or with quotes.
 bool standsAt(const std::string& source, std::uint32_t position, std::string_view text) {
-    if (position + text.size() >= source.size()) return false;
+    const std::size_t n = text.size();
+    if (position + n >= source.size()) return false;
     const char* at = source.data() + position;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (at[i] != text[i] || text[i] == '"') return false;
-    return at[text.size()] == '"';
+    const char* t = text.data();
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (at[i] != t[i] || t[i] == '"') return false;
+        return at[n] == '"';
+    }
+    constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101u, kHighs = 0x8080'8080'8080'8080u;
+    const auto sameWord = [&](std::size_t i) {
+        std::uint64_t x, y;
+        std::memcpy(&x, at + i, 8);
+        std::memcpy(&y, t + i, 8);
+        const std::uint64_t q = y ^ (kOnes * '"');
+        return x == y && ((q - kOnes) & ~q & kHighs) == 0;
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (!sameWord(i)) return false;
+    return sameWord(n - 8) && at[n] == '"';
 }
 } // namespace
 

@@ -241,6 +241,7 @@ TEST(MemTableLoader, TextsReferToTheSourceOnlyWhereTheyStandThere) {
         {"other bytes there", 0, "PNEU ARX", at("PNEU ARO"), "PNEU ARX"},
         {"a quote in the text, the bytes matching across two strings", 0, R"(a","f":"b)", at(R"(a","f)"),
          R"(a","f":"b)"},
+        {"the same, shorter than a word", 0, R"(a","f)", at(R"(a","f)"), R"(a","f)"},
         {"no position", 0, "LONGO", 0xFFFF'FFFFu, "LONGO"},
         {"past the end", 0, "LONGO", static_cast<std::uint32_t>(source->size()), "LONGO"},
         {"cut to the field's size", 1, "LONGO", at("LONGO"), "LON"},
