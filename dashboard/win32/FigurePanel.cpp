@@ -173,9 +173,13 @@ void TFigurePanel::paint() {
     const ui::PaintDc paintDc(hwnd());
     RECT client;
     GetClientRect(hwnd(), &client);
-    const ui::MemoryDc buffer(paintDc.dc(), std::max<LONG>(1, client.right),
-                              std::max<LONG>(1, client.bottom));
-    const HDC dc = buffer.dc();
+    // The back buffer is kept while the panel keeps its size.
+    const SIZE size{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)};
+    if (!buffer_ || bufferSize_.cx != size.cx || bufferSize_.cy != size.cy) {
+        buffer_ = std::make_unique<ui::MemoryDc>(paintDc.dc(), int(size.cx), int(size.cy));
+        bufferSize_ = size;
+    }
+    const HDC dc = buffer_->dc();
     fill(dc, client, RGB(255, 255, 255));
     // The pictures never change: drawn once (headings, bands, captions), copied at each paint.
     const int contentWidth = scaled(kContentWidth + 8), contentHeight = scaled(kContentHeight);

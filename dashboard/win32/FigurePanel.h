@@ -57,6 +57,8 @@ private:
     ui::Font captionFont_, captionBold_, headingFont_, percentFont_;
     std::array<ui::Font, 8> figureFonts_;    // by Emphasis flags
     std::unique_ptr<ui::MemoryDc> pictures_; // the six pictures over the white panel, drawn once
+    std::unique_ptr<ui::MemoryDc> buffer_;   // the back buffer of a paint, of bufferSize_
+    SIZE bufferSize_{0, 0};
     int scrollX_ = 0, scrollY_ = 0;
 };
 
