@@ -321,5 +321,35 @@ TEST(ValueChecklistLimit, PastFiveHundredValuesTheConditionNamesThoseLeftOut) {
     EXPECT_EQ(t->recordCount(), 1000);
 }
 
+TEST(ValueChecklistLimit, PastFiveHundredTextsTheEmptyCellsFollowTheirCheckBox) {
+    // A null text compares as an empty text, so "not" alone would let empty cells through.
+    installRegionalSettings(RegionalSettings::brazilian());
+    TMemTable t({{"Nome", TFieldType::String, 10}});
+    {
+        TMemTableLoader loader(t);
+        for (int i = 0; i <= 600; ++i) {
+            loader.beginRow();
+            if (i < 600) loader.setString(0, "N" + std::to_string(1000 + i));
+            loader.endRow();
+        }
+        loader.finish();
+    }
+    std::vector<std::uint32_t> rows(601);
+    std::iota(rows.begin(), rows.end(), 0u);
+    ValueChecklist list(t, 0, rows);
+    ASSERT_EQ(list.entries().size(), 601u);
+    ASSERT_TRUE(list.entries().back().empty);
+    for (const bool empty : {false, true}) {
+        list.setAllShown(true);
+        list.setChecked(0, false);
+        list.setChecked(600, empty);
+        const ChecklistChoice c = list.choice();
+        t.setFilter(c.condition);
+        t.setFiltered(true);
+        EXPECT_EQ(t.recordCount(), empty ? 600 : 599) << c.condition;
+        t.setFiltered(false);
+    }
+}
+
 } // namespace
 } // namespace sorvane
