@@ -23,6 +23,8 @@
 #include <sstream>
 #include <thread>
 
+#include <pthread.h>
+
 #include "platform/http/HttpShared.h"
 #include "platform/http/WinHttpTrust.h"
 
@@ -610,6 +612,26 @@ struct Exchange {
     Response response;
 };
 
+// Whether a worker that has handed over its answer has ended, or ends within `limit`. Its end
+// is not only ours: the system tells every library of the process that the thread ends, under
+// the loader's lock, and that must be over before the caller goes on. Left running, it would
+// end while the caller opens windows or loads libraries, or while the process exits, and a
+// thread cut off there holding a lock of the loader or of a library leaves the process
+// waiting on it for ever. Bounded, should another thread hold the loader's lock long.
+bool endsWithin(std::thread& worker, std::chrono::milliseconds limit) {
+    const HANDLE thread = static_cast<HANDLE>(pthread_gethandle(worker.native_handle()));
+    return !thread || WaitForSingleObject(thread, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+}
+
+// A worker that has not ended goes on alone. It still runs code of this module, which stays
+// loaded for the rest of the process, even if the host frees the library.
+void leaveBehind(std::thread& worker) {
+    worker.detach();
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&performHere), &self);
+}
+
 } // namespace
 
 Response perform(const Request& request) {
@@ -624,40 +646,47 @@ Response perform(const Request& request) {
     // thread waits for it (calling the hook every few tens of milliseconds) until it is done
     // or its deadline has passed; then the answer is the time-out. A worker left behind ends
     // on its own once the peer stops or WinHTTP gives up; it owns what it uses.
-    std::thread([shared] {
+    std::thread worker([shared] {
         Response r = performHere(shared->request, shared->deadline, shared->progress);
         std::lock_guard lock(shared->mutex);
         shared->response = std::move(r);
         shared->finished = true;
         shared->done.notify_all();
-    }).detach();
+    });
 
     // A moment past the deadline, for the watchdog's close to end the worker's call in order.
     const auto giveUp = shared->deadline + std::chrono::milliseconds(250);
-    std::unique_lock lock(shared->mutex);
-    while (!shared->finished) {
-        const auto now = Clock::now();
-        if (now >= giveUp) {
-            // The worker left behind still runs code of this module: it stays loaded for the
-            // rest of the process, even if the host frees the library.
-            HMODULE self = nullptr;
-            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                               reinterpret_cast<LPCWSTR>(&performHere), &self);
-            Response timedOut;
-            timedOut.failure = Failure::Timeout;
-            timedOut.message = shared->progress.connected
-                                   ? detail::deadlinePassed(request, true) // still receiving
-                                   : detail::timedOutConnecting(request, request.timeoutMs);
-            return timedOut;
+    bool finished = false;
+    try {
+        std::unique_lock lock(shared->mutex);
+        while (!shared->finished && Clock::now() < giveUp) {
+            shared->done.wait_until(lock, std::min(giveUp, Clock::now() + std::chrono::milliseconds(30)));
+            if (!shared->finished && hook) {
+                lock.unlock();
+                hook();
+                lock.lock();
+            }
         }
-        shared->done.wait_until(lock, std::min(giveUp, now + std::chrono::milliseconds(30)));
-        if (!shared->finished && hook) {
-            lock.unlock();
-            hook();
-            lock.lock();
-        }
+        finished = shared->finished;
+    } catch (...) { // from the hook: the worker goes on alone
+        leaveBehind(worker);
+        throw;
     }
-    return std::move(shared->response);
+
+    // Normally a moment; never much past the give-up time, and never long.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now());
+    if (finished && endsWithin(worker, std::clamp(left, std::chrono::milliseconds(100),
+                                                  std::chrono::milliseconds(2000)))) {
+        worker.join();
+        return std::move(shared->response);
+    }
+    leaveBehind(worker);
+    if (finished) return std::move(shared->response);
+    Response timedOut;
+    timedOut.failure = Failure::Timeout;
+    timedOut.message = shared->progress.connected ? detail::deadlinePassed(request, true) // still receiving
+                                                  : detail::timedOutConnecting(request, request.timeoutMs);
+    return timedOut;
 }
 
 } // namespace sorvane::http
