@@ -4,8 +4,8 @@
 
 namespace sorvane {
 
-DateEntryPolicy::DateEntryPolicy(PauseTimer& timer, std::function<void()> refresh)
-    : timer_(timer), refresh_(std::move(refresh)) {}
+DateEntryPolicy::DateEntryPolicy(PauseTimer& timer, std::function<void()> refresh, Leaving leaving)
+    : timer_(timer), refresh_(std::move(refresh)), leaving_(leaving) {}
 
 void DateEntryPolicy::entered() {
     refreshedInField_ = false;
@@ -34,7 +34,7 @@ void DateEntryPolicy::enterPressed() {
 }
 
 void DateEntryPolicy::left() {
-    const bool fetch = pending_ || !refreshedInField_;
+    const bool fetch = pending_ || (leaving_ == Leaving::Refreshes && !refreshedInField_);
     refreshedInField_ = false;
     if (fetch) {
         refreshNow();

@@ -4,9 +4,11 @@
 // A refresh blocks the window for as long as the service takes, so a date typed digit by digit
 // must not send one request per keystroke: a keyboard edit refreshes once, when the typed date
 // is complete and typing pauses, on Enter, or when focus moves on to another control; a date
-// chosen from the calendar refreshes at once. Leaving the field refreshes also when nothing was
-// edited (the refresh the window always made on leaving it), unless the field's own edit has
-// just refreshed. No user interface here: the window reports its events and lends a timer.
+// chosen from the calendar refreshes at once. For the calculation date, leaving the field
+// refreshes also when nothing was edited (the refresh the window always made on leaving it),
+// unless the field's own edit has just refreshed; the comparison date, which never refreshed on
+// leaving, refreshes then only a pending edit. No user interface here: the window reports its
+// events and lends a timer.
 #include <chrono>
 #include <functional>
 
@@ -27,7 +29,13 @@ public:
     // How long typing must pause before a complete typed date is fetched.
     static constexpr std::chrono::milliseconds kTypingPause{500};
 
-    DateEntryPolicy(PauseTimer& timer, std::function<void()> refresh);
+    // What leaving the field without a pending edit does.
+    enum class Leaving {
+        Refreshes,       // refreshes unless the field's own edit has just done so (Dt1)
+        RefreshesNothing // only a pending edit is fetched (Dt2)
+    };
+
+    DateEntryPolicy(PauseTimer& timer, std::function<void()> refresh, Leaving leaving = Leaving::Refreshes);
 
     // The field took focus from another control of the window.
     void entered();
@@ -51,6 +59,7 @@ private:
 
     PauseTimer& timer_;
     std::function<void()> refresh_;
+    Leaving leaving_;
     bool pending_ = false;          // an edit not fetched yet
     bool refreshedInField_ = false; // the field's own edit refreshed since it took focus
 };

@@ -16,18 +16,8 @@ namespace {
 enum ControlId { kDt1 = 201, kDt2, kELojas, kAllStoresBox, kAllStores, kFirstItem = 210 };
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr UINT kDt1FocusLeft = WM_APP + 1; // posted: focus has moved on from Dt1
-constexpr UINT kDt1Enter = WM_APP + 2;     // posted: Enter pressed in Dt1
-constexpr UINT_PTR kDt1PauseTimer = 1;     // the typing pause of Dt1
-constexpr UINT_PTR kDt1KeysSubclass = 1;   // Dt1's keys seen before the picker's own handling
-
-// Enter in Dt1 (the picker itself ignores it) goes to the side bar, after the key is handled.
-LRESULT CALLBACK dt1Keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                         DWORD_PTR sideBar) {
-    if (message == WM_KEYDOWN && wParam == VK_RETURN)
-        PostMessageW(reinterpret_cast<HWND>(sideBar), kDt1Enter, 0, 0);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
+constexpr UINT_PTR kDt1PauseTimer = 1; // the typing pause of Dt1
+constexpr UINT_PTR kDt2PauseTimer = 2; // and of Dt2
 
 SYSTEMTIME systemTime(Date d) {
     SYSTEMTIME t{};
@@ -93,15 +83,16 @@ TSideBar::TSideBar(HWND parent, SideBarActions& actions)
     allStoresBox_ = makeChild(WC_BUTTONW, L"", BS_GROUPBOX, kAllStoresBox);
     allStores_ =
         makeChild(WC_BUTTONW, ui::wide(kAllStoresChoice).c_str(), BS_RADIOBUTTON | WS_TABSTOP, kAllStores);
-    dt1Pause_ = std::make_unique<TPauseTimer>(hwnd(), kDt1PauseTimer);
-    dt1Entry_ = std::make_unique<DateEntryPolicy>(*dt1Pause_, [this] { actions_.Dt1Change(); });
-    SetWindowSubclass(dt1_, dt1Keys, kDt1KeysSubclass, reinterpret_cast<DWORD_PTR>(hwnd()));
+    // Leaving Dt1 always refreshed; Dt2 refreshed only on its changes.
+    dt1Field_ = std::make_unique<TDateField>(
+        hwnd(), dt1_, kDt1PauseTimer, DateEntryPolicy::Leaving::Refreshes, [this] { actions_.Dt1Change(); });
+    dt2Field_ =
+        std::make_unique<TDateField>(hwnd(), dt2_, kDt2PauseTimer, DateEntryPolicy::Leaving::RefreshesNothing,
+                                     [this] { actions_.Dt2Change(); });
     layout();
 }
 
-TSideBar::~TSideBar() {
-    if (dt1_ && IsWindow(dt1_)) RemoveWindowSubclass(dt1_, dt1Keys, kDt1KeysSubclass);
-}
+TSideBar::~TSideBar() = default;
 
 HWND TSideBar::eLojasItem(int index) const {
     return index >= 0 && index < kStoreCount ? items_[std::size_t(index)] : nullptr;
@@ -139,6 +130,7 @@ void TSideBar::showInputs(const DashboardInputs& inputs) {
     // implementations refuse the call without one.)
     if (!inputs.comparing) DateTime_SetSystemtime(dt2_, GDT_NONE, &comparison);
     selectStore(inputs.store);
+    dt2Field_->synchronise();
     settingInputs_ = false;
 }
 
@@ -170,37 +162,12 @@ void TSideBar::paint() {
 void TSideBar::onNotify(const NMHDR& header) {
     if (settingInputs_) return;
     if (header.idFrom == kDt1) {
-        switch (header.code) {
-        case DTN_DROPDOWN:
-            dt1DroppedDown_ = true;
-            dt1PickedInCalendar_ = false;
-            break;
-        case DTN_CLOSEUP:
-            // Moving through the open calendar changes the date as well; its pick counts, once.
-            dt1DroppedDown_ = false;
-            if (std::exchange(dt1PickedInCalendar_, false)) dt1Entry_->picked();
-            break;
-        case DTN_DATETIMECHANGE:
-            // The picker always holds a whole date: a keyboard edit waits for the typing pause.
-            if (dt1DroppedDown_)
-                dt1PickedInCalendar_ = true;
-            else
-                dt1Entry_->typed(true);
-            break;
-        case NM_SETFOCUS:
-            if (!dt1DroppedDown_) dt1Entry_->entered();
-            break;
-        case NM_KILLFOCUS:
-            // Only focus moving on to another control of this window counts as leaving; the
-            // picker's own calendar or another window coming up does not.
-            if (!dt1DroppedDown_) PostMessageW(hwnd(), kDt1FocusLeft, 0, 0);
-            break;
-        }
-    } else if (header.idFrom == kDt2 && header.code == DTN_DATETIMECHANGE) {
+        dt1Field_->notify(header);
+    } else if (header.idFrom == kDt2) {
         // With the box cleared the picker reports no date: the one it shows is kept.
         const auto& change = reinterpret_cast<const NMDATETIMECHANGE&>(header);
-        if (change.dwFlags == GDT_VALID) dt2Date_ = dateOf(change.st);
-        actions_.Dt2Change();
+        if (header.code == DTN_DATETIMECHANGE && change.dwFlags == GDT_VALID) dt2Date_ = dateOf(change.st);
+        dt2Field_->notify(header);
     }
 }
 
@@ -239,23 +206,8 @@ LRESULT TSideBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    case kDt1FocusLeft: {
-        const HWND focus = GetFocus();
-        const HWND form = GetParent(hwnd());
-        if (focus && focus != dt1_ && !IsChild(dt1_, focus) && (focus == form || IsChild(form, focus)))
-            dt1Entry_->left();
-        return 0;
     }
-    case kDt1Enter:
-        dt1Entry_->enterPressed();
-        return 0;
-    case WM_TIMER:
-        if (dt1Pause_->fired(wParam)) {
-            dt1Entry_->pauseElapsed();
-            return 0;
-        }
-        break;
-    }
+    if (dt1Field_->handle(message, wParam) || dt2Field_->handle(message, wParam)) return 0;
     return defaultHandling(message, wParam, lParam);
 }
 

@@ -2,16 +2,15 @@
 // The dashboard's side bar (Panel1) on its background picture (Image1): "Data do Cálculo" and
 // the calculation date Dt1, "Comparativo" and the comparison date Dt2, whose check box
 // (DTS_SHOWNONE) is the comparison mode, the store radio group eLojas on white and below it the
-// choice "Todas as lojas" (all stores side by side; a store chosen then returns). Edits of
-// Dt1 refresh as DateEntryPolicy decides: a typed date once typing pauses, a calendar pick at
-// once, leaving the field for another control.
+// choice "Todas as lojas" (all stores side by side; a store chosen then returns). Edits of both
+// dates refresh as DateEntryPolicy decides (TDateField): a typed date once typing pauses, a
+// calendar pick or the check box at once; leaving Dt1 for another control refreshes as well.
 #include <array>
 #include <memory>
 #include <string>
 
 #include "dashboard/model/DashboardScreen.h"
-#include "dashboard/model/DateEntryPolicy.h"
-#include "dashboard/win32/PauseTimer.h"
+#include "dashboard/win32/DateField.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Win32Window.h"
 #include "shell/StoreTable.h"
@@ -24,6 +23,8 @@ public:
     // The calculation date's edit is to be fetched: picked from the calendar, typed and
     // paused, Enter, or focus moving on to another control (see DateEntryPolicy).
     virtual void Dt1Change() = 0;
+    // The comparison date's: its check box, a calendar pick, typed and paused, Enter, or focus
+    // moving on with an edit pending.
     virtual void Dt2Change() = 0;
     virtual void eLojasClick() = 0;
     virtual void eTodasLojasClick() = 0;
@@ -70,10 +71,8 @@ private:
     ui::Font controlFont_;
     ui::Brush white_;
     bool settingInputs_ = false; // changes made by the program are not the user's
-    bool dt1DroppedDown_ = false;
-    bool dt1PickedInCalendar_ = false; // Dt1's date changed while its calendar was open
-    std::unique_ptr<TPauseTimer> dt1Pause_;
-    std::unique_ptr<DateEntryPolicy> dt1Entry_;
+    std::unique_ptr<TDateField> dt1Field_;
+    std::unique_ptr<TDateField> dt2Field_;
     Date dt2Date_{}; // Dt2's date, also while its box is cleared
 };
 

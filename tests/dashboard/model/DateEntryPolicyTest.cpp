@@ -1,5 +1,6 @@
-// When edits of the calculation date refresh: a typed date once, a calendar pick at once,
-// leaving the field as the window always did, with a fake timer the test fires by hand.
+// When edits of a date field refresh: a typed date once, a calendar pick at once, leaving the
+// calculation date as the window always did and the comparison date only with an edit pending,
+// with a fake timer the test fires by hand.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -122,6 +123,31 @@ TEST_F(DateEntry, LeavingWithoutAnEditRefreshesAsTheWindowAlwaysDid) {
     policy.entered();
     policy.left();
     EXPECT_EQ(refreshes, 4);
+}
+
+TEST_F(DateEntry, AFieldThatNeverRefreshedOnLeavingFetchesOnlyItsPendingEdit) {
+    DateEntryPolicy comparison{timer, [this] { ++refreshes; }, DateEntryPolicy::Leaving::RefreshesNothing};
+    comparison.left(); // the window's first focus moving on
+    comparison.entered();
+    comparison.left();
+    EXPECT_EQ(refreshes, 0);
+    // Typed as the calculation date is: once on the pause, once on leaving with an edit pending.
+    comparison.entered();
+    for (int k = 1; k <= 8; ++k)
+        comparison.typed(k == 8);
+    EXPECT_EQ(refreshes, 0) << "no request per keystroke";
+    timer.armed.reset();
+    comparison.pauseElapsed();
+    comparison.left();
+    EXPECT_EQ(refreshes, 1);
+    comparison.entered();
+    comparison.typed(true);
+    comparison.left();
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_FALSE(timer.armed);
+    // The box ticked or cleared is a pick: at once.
+    comparison.picked();
+    EXPECT_EQ(refreshes, 3);
 }
 
 TEST_F(DateEntry, AFailedRefreshIsNotRetriedByThePolicy) {

@@ -51,24 +51,35 @@ protected:
     // The requests since mark(), once none has come for longer than the typing pause.
     std::vector<std::string> sent() { return serviceRequests.sent(); }
 
-    // A click on the first field of Dt1 (which gives it focus), as before typing into it.
-    void clickIntoDt1() {
+    // A click on the first field of a date picker (which gives it focus), as before typing into
+    // it: at the left of Dt1, after the check box of Dt2.
+    void clickIntoField(HWND picker) {
         RECT box;
-        GetClientRect(dt1, &box);
-        const LPARAM at = MAKELPARAM(ui::scaled(8), box.bottom / 2);
-        SendMessageW(dt1, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageW(dt1, WM_LBUTTONUP, 0, at);
+        GetClientRect(picker, &box);
+        int left = 0;
+        if (picker == form->Panel1().Dt2()) {
+            RECT check{0, 0, ui::scaled(16), 0};
+            if (const HWND button = FindWindowExW(picker, nullptr, WC_BUTTONW, nullptr)) {
+                GetWindowRect(button, &check);
+                MapWindowPoints(nullptr, picker, reinterpret_cast<POINT*>(&check), 2);
+            }
+            left = check.right;
+        }
+        const LPARAM at = MAKELPARAM(left + ui::scaled(8), box.bottom / 2);
+        SendMessageW(picker, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(picker, WM_LBUTTONUP, 0, at);
         pumpMessages();
-        ASSERT_EQ(GetFocus(), dt1);
+        ASSERT_EQ(GetFocus(), picker);
     }
-    void key(WPARAM virtualKey) {
-        SendMessageW(dt1, WM_KEYDOWN, virtualKey, 0);
-        SendMessageW(dt1, WM_KEYUP, virtualKey, 0);
+    void clickIntoDt1() { clickIntoField(dt1); }
+    void key(WPARAM virtualKey, HWND picker = nullptr) {
+        SendMessageW(picker ? picker : dt1, WM_KEYDOWN, virtualKey, 0);
+        SendMessageW(picker ? picker : dt1, WM_KEYUP, virtualKey, 0);
         pumpMessages();
     }
-    void type(std::wstring_view digits) {
+    void type(std::wstring_view digits, HWND picker = nullptr) {
         for (wchar_t c : digits) {
-            SendMessageW(dt1, WM_CHAR, c, 0);
+            SendMessageW(picker ? picker : dt1, WM_CHAR, c, 0);
             pumpMessages();
         }
     }
@@ -212,6 +223,46 @@ TEST_F(SideBarRequests, ATypedDateIsFetchedOnceWhenTypingPausesOnEnterOrOnLeavin
     type(L"06");
     key(VK_RETURN);
     EXPECT_EQ(fetchedDate(), shownDate());
+}
+
+TEST_F(SideBarRequests, ATypedComparisonDateIsFetchedOnceAndLeavingItWithoutAnEditSendsNothing) {
+    const HWND dt2 = form->Panel1().Dt2();
+    const auto comparison = [&] { return form->Panel1().inputs().comparison; };
+    clickDt2CheckBox(); // comparison mode, fetched at once
+    ASSERT_TRUE(form->model().inputs().comparing);
+    const struct {
+        const char* what;
+        std::wstring digits;
+        std::function<void()> then; // after the digits, before the pause
+    } cases[] = {
+        {"a whole date typed, then the pause", L"03092019", [] {}},
+        {"one field typed, then Enter", L"07", [&] { key(VK_RETURN, dt2); }},
+        {"one field typed, then leaving the field", L"05",
+         [this] { focus(form->Panel1().eLojasItem(kNardeli)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SYSTEMTIME before = systemTimeOf(kBefore);
+        DateTime_SetSystemtime(dt2, GDT_VALID, &before);
+        clickIntoField(dt2);
+        mark();
+        type(c.digits, dt2);
+        ASSERT_NE(comparison(), kBefore) << "the picker took the digits";
+        if (c.digits.size() > 2) {
+            EXPECT_EQ(form->model().inputs().comparison, kComparison) << "nothing fetched per keystroke";
+        }
+        c.then();
+        EXPECT_EQ(sent(), (std::vector<std::string>{routeOf(kCalculation), routeOf(comparison())}));
+        EXPECT_EQ(form->model().inputs().comparison, comparison());
+        expectPanel(compared(kCalculation, comparison(), kNardeli));
+        focus(form->Panel1().eLojasItem(kNardeli)); // out of the field for the next case
+        sent();
+    }
+    // Into Dt2 and out again without an edit: nothing (it never refreshed on leaving).
+    mark();
+    clickIntoField(dt2);
+    focus(form->Panel1().eLojasItem(kNardeli));
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(SideBarRequests, ADayPickedInTheCalendarIsFetchedAtOnceAndOnce) {
