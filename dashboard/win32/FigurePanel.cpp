@@ -108,11 +108,14 @@ RECT TFigurePanel::figureRect(int row) const {
 }
 
 int TFigurePanel::linkAt(POINT client) const {
+    const int row = figureAt(client);
+    return row >= 0 && panelRows()[std::size_t(row)].linked() ? row : -1;
+}
+
+int TFigurePanel::figureAt(POINT client) const {
     const POINT p{client.x + scrollX_, client.y + scrollY_};
-    const auto rows = panelRows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].linked() && !figures_.figures[i].text.empty() && PtInRect(&figureRects_[i], p))
-            return int(i);
+    for (std::size_t i = 0; i < figures_.figures.size(); ++i)
+        if (!figures_.figures[i].text.empty() && PtInRect(&figureRects_[i], p)) return int(i);
     return -1;
 }
 
@@ -272,6 +275,13 @@ LRESULT TFigurePanel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             }
         }
         break;
+    case WM_RBUTTONUP: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int row = figureAt(at);
+        ClientToScreen(hwnd(), &at);
+        if (row >= 0) actions_.figureMenuRequested(row, at);
+        return 0;
+    }
     case WM_LBUTTONUP: {
         const int row = linkAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (row >= 0) actions_.figureClicked(row);

@@ -2,7 +2,8 @@
 // The dashboard's white scrolling figure panel (Panel2 with the scroll box SC), drawn by the
 // program from the panel table: the six section pictures (heading bars, banded rows, captions),
 // the 145 figures right-aligned at their column's edge in their colours, the 21 percentages and
-// "(%)". Linked figures show the hand cursor and report a click.
+// "(%)". Linked figures show the hand cursor and report a click; a right click on any figure
+// asks for its context menu.
 #include <array>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ class FigurePanelActions {
 public:
     virtual ~FigurePanelActions() = default;
     virtual void figureClicked(int row) = 0; // a linked figure, by its row in panelRows()
+    // A right click on any figure: its context menu, at a screen point.
+    virtual void figureMenuRequested(int row, POINT screen) = 0;
 };
 
 class TFigurePanel : public ui::Win32Window {
@@ -35,6 +38,8 @@ public:
     const LabelText* label(std::string_view name) const;
     // The linked figure under a point of the panel's client area, or -1.
     int linkAt(POINT client) const;
+    // Any figure drawn under a point of the panel's client area, or -1.
+    int figureAt(POINT client) const;
     // Where a figure is drawn, in client coordinates (after scrolling).
     RECT figureRect(int row) const;
     POINT scrollPosition() const { return {scrollX_, scrollY_}; }

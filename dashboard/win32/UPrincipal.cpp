@@ -2,6 +2,7 @@
 
 #include "dashboard/model/PanelTable.h"
 #include "dashboard/model/PrintFigures.h"
+#include "dashboard/model/StoreComparison.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageBoxes.h"
 #include "report/win32/PreviewWindow.h"
@@ -175,6 +176,27 @@ void TFormPrincipal::eTodasLojasClick() {
 
 void TFormPrincipal::figureClicked(int row) {
     guarded([&] { openDetail(row); });
+}
+
+void TFormPrincipal::figureMenuRequested(int row, POINT screen) {
+    guarded([&] {
+        // The charts show what was loaded: the last refresh's dates, mode and store.
+        if (const std::optional<FigureChart> chart =
+                figureMenu_.popup(hwnd(), screen, model_.inputs().store >= 0))
+            openFigureChart(row, *chart);
+    });
+}
+
+void TFormPrincipal::openFigureChart(int row, FigureChart chart) {
+    const DashboardInputs& loaded = model_.inputs();
+    if (chart == FigureChart::Trend)
+        chart_ = std::make_unique<TChartWindow>(
+            hwnd(),
+            std::make_unique<FigureHistory>(model_.Connection(), row, loaded.store, loaded.calculation));
+    else
+        chart_ = std::make_unique<TChartWindow>(hwnd(), compareStores(model_, row));
+    chart_->showModal();
+    chart_.reset();
 }
 
 void TFormPrincipal::openDetail(int row) {

@@ -2,8 +2,8 @@
 // The dashboard window on Windows (FormPrincipal): a borderless child of the host's window,
 // maximised in its client area, with the top bar, the side bar and the figure panel. It binds
 // its controls to the dashboard model and forwards their events to it; F5 and Ctrl+P anywhere in
-// it do what "Atualizar" and "Imprimir" do. Closing tells the host (ResetLibOpen) and destroys the
-// window, after which its owner frees the object.
+// it do what "Atualizar" and "Imprimir" do; a right click on a figure offers its charts. Closing tells the
+// host (ResetLibOpen) and destroys the window, after which its owner frees the object.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +15,8 @@
 #include "dashboard/win32/FigurePanel.h"
 #include "dashboard/win32/SideBar.h"
 #include "dashboard/win32/TopBar.h"
+#include "dashboard/win32/charts/ChartWindow.h"
+#include "dashboard/win32/charts/FigureMenu.h"
 #include "detail/win32/UClique.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Win32Window.h"
@@ -42,6 +44,12 @@ public:
     bool sideBarShown() const;
     // The detail window open now (modal, from a linked figure); null when none is.
     TfrmLocalizarPedido* detailWindow() const { return detail_.get(); }
+    // A figure's chart window open now (modal, from its context menu); null when none is.
+    TChartWindow* chartWindow() const { return chart_.get(); }
+    const TFigureMenu& figureMenu() const { return figureMenu_; }
+    // Panel row `row`'s chart in its modal window: its 13 months for the chosen store (loaded
+    // while the window shows) or the eight stores from the loaded answer; returns once closed.
+    void openFigureChart(int row, FigureChart chart);
 
     // The opening's steps on data (dates, getConfig, store, first refresh); errors go on.
     void open(Date today);
@@ -73,6 +81,7 @@ private:
     // Refills the grid, when it is shown, from the views as the last refresh left them.
     void refreshAllStores();
     void figureClicked(int row) override;
+    void figureMenuRequested(int row, POINT screen) override;
     void FormClose();
     void keyPressed(DashboardKey key);
     // The drill-down of panel row `row`'s linked figure: loads the kind's rows into a new detail
@@ -95,6 +104,8 @@ private:
     std::optional<ui::BusyCursor> busy_;
     std::unique_ptr<TfrmLocalizarPedido> detail_;
     std::unique_ptr<TDashboardKeys> keys_; // F5 and Ctrl+P while the focus is in this window
+    TFigureMenu figureMenu_;
+    std::unique_ptr<TChartWindow> chart_;
 };
 
 } // namespace sorvane

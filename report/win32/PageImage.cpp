@@ -15,11 +15,10 @@ PageImage renderPageImage(const Report& report, double dpi, const DisplayOptions
     return renderImage(buildDisplayList(report, options), dpi);
 }
 
-PageImage renderImage(const DisplayList& list, double dpi) {
-    const SIZE size = sheetImageSize(list.sheet, dpi);
+PageImage blankImage(int width, int height, double dpi) {
     PageImage image;
-    image.width = int(size.cx);
-    image.height = int(size.cy);
+    image.width = width;
+    image.height = height;
     image.stride = ((image.width * 3) + 3) & ~3;
 
     BITMAPINFO info{};
@@ -36,13 +35,24 @@ PageImage renderImage(const DisplayList& list, double dpi) {
     const ui::CompatibleDc dc(nullptr);
     image.bitmap.reset(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!image.bitmap || !dc.get() || !bits)
-        throw ExportError("Não há memória suficiente para desenhar a página (" + std::to_string(image.width) +
+        throw ExportError("Não há memória suficiente para desenhar a imagem (" + std::to_string(image.width) +
                           " × " + std::to_string(image.height) + " pontos).");
     image.bits = static_cast<const unsigned char*>(bits);
     {
         const ui::Selection selected(dc.get(), image.bitmap.get());
         const RECT all{0, 0, image.width, image.height};
         FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        GdiFlush();
+    }
+    return image;
+}
+
+PageImage renderImage(const DisplayList& list, double dpi) {
+    const SIZE size = sheetImageSize(list.sheet, dpi);
+    PageImage image = blankImage(int(size.cx), int(size.cy), dpi);
+    const ui::CompatibleDc dc(nullptr);
+    {
+        const ui::Selection selected(dc.get(), image.bitmap.get());
         paintDisplayList(dc.get(), list, {0, 0, double(image.width), double(image.height)});
         GdiFlush(); // the pixels are read directly afterwards
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The report's sheet drawn into a bitmap of its size at a resolution: for the JPEG export and
-// for copying the page to the clipboard.
+// for copying the page to the clipboard; and a blank bitmap for other drawings (a chart).
 #include <windows.h>
 
 #include "platform/ui/Gdi.h"
@@ -20,6 +20,10 @@ struct PageImage {
 // The sheet at dpi (its size in mm at that resolution), white paper first. Throws
 // ExportError when the system cannot make the bitmap.
 PageImage renderPageImage(const Report& report, double dpi, const DisplayOptions& options = {});
+
+// A white bitmap of width x height pixels at dpi, to draw on. Throws ExportError when the
+// system cannot make it.
+PageImage blankImage(int width, int height, double dpi);
 
 // A display list's sheet at dpi, white paper first.
 PageImage renderImage(const DisplayList& list, double dpi);

@@ -6,9 +6,10 @@
 // SIGTERM or SIGINT. Each listens on 127.0.0.1 and holds the same port on ::1 (see TestServer
 // and ServiceProcess), since clients name it localhost.
 //
-// velmora-service answers two dates outside its data with faults, for the failure states of
+// velmora-service answers three dates outside its data with faults, for the failure states of
 // the screens: SERVICE_ERROR_DAY with status 500, SERVICE_GARBAGE_DAY with a page that is not
-// JSON. Its log (one line per request) is copied to the file SERVICE_LOG names.
+// JSON, and SERVICE_ERROR_MONTH_END (a month's last day, one month of a figure's evolution)
+// with status 500. Its log (one line per request) is copied to the file SERVICE_LOG names.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -72,14 +73,15 @@ int main(int argc, char** argv) {
         faults.push_back(std::make_unique<FaultServer>(f.fault));
 
     const std::filesystem::path file = argv[1];
-    const std::string errorDay = "2001-1-1", garbageDay = "2001-1-2";
+    const std::string errorDay = "2001-1-1", garbageDay = "2001-1-2", errorMonthEnd = "2001-1-31";
     TempDir work("sorvane-loopback");
     const std::filesystem::path garbage = work.path() / "manutencao.html";
     std::ofstream(garbage) << "<html><body>Em manuten\xC3\xA7\xC3\xA3o</body></html>\n";
     const std::filesystem::path serviceLog = file.string() + ".service.log";
     std::filesystem::remove(serviceLog);
     ServiceProcess service(
-        ServiceOptions{.extraArgs = {"--fault-status", "balancete/" + errorDay + "=500", "--fault-body",
+        ServiceOptions{.extraArgs = {"--fault-status", "balancete/" + errorDay + "=500", "--fault-status",
+                                     "balancete/" + errorMonthEnd + "=500", "--fault-body",
                                      "balancete/" + garbageDay + "=" + garbage.string()},
                        .logFile = serviceLog});
 
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
             << "SERVICE_PASSWORD_FILE=" << service.passwordFile().string() << "\n"
             << "SERVICE_LOG=" << serviceLog.string() << "\n"
             << "SERVICE_ERROR_DAY=" << errorDay << "\n"
-            << "SERVICE_GARBAGE_DAY=" << garbageDay << "\n";
+            << "SERVICE_GARBAGE_DAY=" << garbageDay << "\n"
+            << "SERVICE_ERROR_MONTH_END=" << errorMonthEnd << "\n";
         // FAULT_<NAME>: the origin of the server with that fault; FAULT_<NAME>_CA_FILE: the
         // authority a client is given for it.
         for (std::size_t i = 0; i < faults.size(); ++i) {
