@@ -83,10 +83,12 @@ DecodedImage decodePng(const std::filesystem::path& path) {
     return out;
 }
 
-// The window's picture as a PNG, for a person to look at, when SORVANE_CHART_SCREENSHOT names a file.
-void saveScreenshot(HWND window) {
-    const char* path = std::getenv("SORVANE_CHART_SCREENSHOT");
-    if (!path || !*path) return;
+// The window's picture as the PNG `name` in the folder SORVANE_CHART_SCREENSHOTS names, for a
+// person to look at; nothing without it.
+void saveScreenshot(HWND window, const char* name) {
+    const char* folder = std::getenv("SORVANE_CHART_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
     RECT r;
     GetWindowRect(window, &r);
     report::PageImage image = report::blankImage(r.right - r.left, r.bottom - r.top, 96);
@@ -153,7 +155,7 @@ TEST_F(FigureCharts, TheEvolutionIsTheThirteenBalanceAnswersExportedToPngAndCsv)
                                        const ChartGeometry g = window().geometry();
                                        tip = window().toolTipAt(g.anchors[5]);
                                        expectedTip = pointToolTip(chart.points[5]);
-                                       saveScreenshot(window().hwnd());
+                                       saveScreenshot(window().hwnd(), "evolucao.png");
                                        dialogs.answer = (folder / "evolucao.png").string();
                                        SendMessageW(window().exportPngButton(), BM_CLICK, 0, 0);
                                        dialogs.answer = (folder / "evolucao.csv").string();
@@ -290,6 +292,7 @@ TEST_F(FigureCharts, ARightClickOffersBothChartsAndCompararLojasShowsTheEightRec
          },
          [&] { // inside the chart window
              if (!form->chartWindow()) return;
+             saveScreenshot(window().hwnd(), "lojas.png");
              chart = window().chart();
              kind = window().kind();
              closeWindow();
