@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "detail/model/MixedBits.h"
+
 namespace sorvane {
 
 std::vector<int> fitGridColumnWidths(const FitGrid& grid) {
@@ -119,16 +121,6 @@ std::uint64_t rawKey(const TMemTable& table, TFieldType type, int row, int field
     return 0;
 }
 
-// The keys' bits mixed down: stored doubles (whole amounts, ids) differ in their high bits only,
-// and a 32-bit size_t (the Windows build) would keep just the low ones, putting every such
-// value in one bucket.
-std::size_t mixedBits(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    return static_cast<std::size_t>(k);
-}
-
 // The index of each distinct key seen, in one flat table (open addressing, linear probing)
 // that doubles when half full: a column of 100 000 amounts is nearly all distinct values, and a
 // node per value allocated and freed was most of the fitting's time, while a column of a few
@@ -152,7 +144,7 @@ private:
     };
     Slot& slotOf(std::uint64_t key) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = mixedBits(key) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = MixedBits{}(key)&mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.index == kEmpty || s.key == key) return s;
         }

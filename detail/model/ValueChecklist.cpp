@@ -4,23 +4,13 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "detail/model/MixedBits.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/memtable/Filter.h"
 
 namespace sorvane {
 namespace {
-
-// Hash of a value's 64 bits mixed down: stored doubles (whole amounts, ids) differ in their high
-// bits only, and a 32-bit size_t (the Windows build) would keep just the low ones.
-struct MixedBits {
-    std::size_t operator()(std::uint64_t k) const {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdULL;
-        k ^= k >> 33;
-        return static_cast<std::size_t>(k);
-    }
-};
 
 // One distinct stored value among the rows listed: a row holding it, how many rows do, and
 // whether one of them is shown now.
