@@ -1,18 +1,13 @@
 #include "dashboard/qt/UPrincipal.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -26,6 +21,7 @@
 #include "dashboard/model/PrintFigures.h"
 #include "dashboard/qt/AllStoresView.h"
 #include "dashboard/qt/Background.h"
+#include "dashboard/qt/DateField.h"
 #include "dashboard/qt/QtDate.h"
 #include "dashboard/qt/TRadioGroup.h"
 #include "dashboard/qt/charts/FigureMenu.h"
@@ -84,10 +80,7 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* parent)
-    : QWidget(parent),
-      dt1Pause_(this, [this] { ui::runGuarded(this, [this] { dt1Entry_.pauseElapsed(); }); }),
-      dt1Entry_(dt1Pause_, [this] { Dt1Change(); }) {
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormPrincipal"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (!parent) setWindowFlag(Qt::FramelessWindowHint);
@@ -228,8 +221,9 @@ void TFormPrincipal::buildSideBar() {
     side->addWidget(allBox);
     side->addStretch(1);
 
-    connectCalculationDate();
-    connect(Dt2, &QDateEdit::dateChanged, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
+    // Both dates follow one typing rule; leaving Dt1 always refreshed, Dt2 only on its changes.
+    new TDateField(Dt1, this, DateEntryPolicy::Leaving::Refreshes, [this] { Dt1Change(); });
+    new TDateField(Dt2, this, DateEntryPolicy::Leaving::RefreshesNothing, [this] { Dt2Change(); });
     connect(Dt2Check, &QCheckBox::toggled, this, [this] { ui::runGuarded(this, [this] { Dt2Change(); }); });
     connect(eLojas, &TRadioGroup::itemClicked, this,
             [this] { ui::runGuarded(this, [this] { eLojasClick(); }); });
@@ -386,81 +380,6 @@ void TFormPrincipal::Dt1Change() {
     dataUpdate();
 }
 
-void TFormPrincipal::Dt1Exit() {
-    dt1Entry_.left();
-}
-
-// ---- the calculation date's edits ----------------------------------------------------------
-
-void TFormPrincipal::connectCalculationDate() {
-    connect(Dt1, &QDateEdit::dateChanged, this, [this] { ui::runGuarded(this, [this] { Dt1Edited(); }); });
-    // A day chosen in the calendar (a click, or Enter there) is fetched at once.
-    QCalendarWidget* calendar = Dt1->calendarWidget();
-    const auto picked = [this] { ui::runGuarded(this, [this] { dt1Entry_.picked(); }); };
-    connect(calendar, &QCalendarWidget::clicked, this, picked);
-    connect(calendar, &QCalendarWidget::activated, this, picked);
-    Dt1->installEventFilter(this); // focus entering and leaving, Enter
-    Dt1Text = Dt1->findChild<QLineEdit*>();
-    if (Dt1Text) Dt1Text->installEventFilter(this); // a click into the text
-}
-
-void TFormPrincipal::Dt1Edited() {
-    // Moving through the open calendar changes the date as well; only its pick counts.
-    if (Dt1->calendarWidget()->isVisible()) return;
-    dt1Entry_.typed(dt1TextComplete());
-}
-
-bool TFormPrincipal::dt1TextComplete() const {
-    // While a section is still being typed ("1" of a day, "20" of a year) the text is not the
-    // whole date the picker holds.
-    return Dt1->text() == Dt1->date().toString(Dt1->displayFormat());
-}
-
-void TFormPrincipal::calculationDateEvent(QObject* watched, QEvent* event) {
-    // Leaving the picker means focus moving to another control of this window: neither its own
-    // calendar popup nor another window becoming active (a detail window, the preview, a
-    // message box) counts, or opening one of them would refresh behind it.
-    const auto byUser = [](QEvent* e) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-    };
-    if (watched == Dt1) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (byUser(event)) dt1Entry_.entered();
-            break;
-        case QEvent::FocusOut:
-            // After the picker has taken in what was typed (it completes the text on leaving).
-            if (byUser(event))
-                QMetaObject::invokeMethod(
-                    this, [this] { ui::runGuarded(this, [this] { Dt1Exit(); }); }, Qt::QueuedConnection);
-            break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                QMetaObject::invokeMethod(
-                    this, [this] { ui::runGuarded(this, [this] { dt1Entry_.enterPressed(); }); },
-                    Qt::QueuedConnection);
-            break;
-        }
-        default:
-            break;
-        }
-        return;
-    }
-    if (watched == Dt1Text && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // A click into the field selects the day, so that a date typed next lands whole; a
-        // range dragged with the mouse stays selected.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!Dt1Text->hasSelectedText()) Dt1->setSelectedSection(QDateTimeEdit::DaySection);
-            },
-            Qt::QueuedConnection);
-    }
-}
-
 void TFormPrincipal::Dt2Change() {
     dataUpdate();
 }
@@ -596,7 +515,6 @@ void TFormPrincipal::closeEvent(QCloseEvent* event) {
 
 bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) win::fitToParent(this);
-    calculationDateEvent(watched, event); // observed only: the picker handles the event as usual
     return QWidget::eventFilter(watched, event);
 }
 

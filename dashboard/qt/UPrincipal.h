@@ -10,15 +10,12 @@
 #include <string_view>
 
 #include "dashboard/model/DashboardModel.h"
-#include "dashboard/model/DateEntryPolicy.h"
 #include "dashboard/qt/PanelWidgets.h"
-#include "dashboard/qt/PauseTimer.h"
 #include "platform/ui/Cursor.h"
 
 class QCheckBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 class QScrollArea;
 class QToolButton;
@@ -78,9 +75,8 @@ private:
     // Label141: the last fill's stamp in white, or the last refresh's failure in red.
     void showStamp();
 
-    // Event handlers. Dt1Change is the refresh the entry policy decides on for Dt1's edits.
+    // Event handlers. Dt1Change and Dt2Change are the refreshes the dates' typing rule decides on.
     void Dt1Change();
-    void Dt1Exit();
     void Dt2Change();
     void SpeedButton2Click();
     void eLojasClick();
@@ -98,15 +94,8 @@ private:
     // The context menu of panel row `row`'s figure: its evolution and the stores compared.
     void openFigureMenu(int row, const QPoint& globalPos);
     void callResetLibOpen();
-    // Dt1's events for its entry policy.
-    void connectCalculationDate();
-    void Dt1Edited();
-    bool dt1TextComplete() const;
-    void calculationDateEvent(QObject* watched, QEvent* event);
 
     DashboardModel model_;
-    TPauseTimer dt1Pause_;               // the typing pause of Dt1
-    DateEntryPolicy dt1Entry_;           // when Dt1's edits refresh
     std::optional<ui::BusyCursor> busy_; // while the wait label shows
 
     // Components, named as in the window design.
@@ -121,7 +110,6 @@ private:
     TBackgroundImage* Image1 = nullptr;
     QLabel* Label1 = nullptr;
     QDateEdit* Dt1 = nullptr;
-    QLineEdit* Dt1Text = nullptr; // Dt1's text, which takes its mouse clicks
     QLabel* Label2 = nullptr;
     QDateEdit* Dt2 = nullptr;
     QCheckBox* Dt2Check = nullptr; // the check box of Dt2: ticked = comparison mode

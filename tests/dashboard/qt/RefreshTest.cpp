@@ -22,6 +22,7 @@
 #include <map>
 
 #include "client/Velmora.DB.h"
+#include "dashboard/model/DateEntryPolicy.h"
 #include "platform/format/DateTime.h"
 #include "platform/format/RegionalSettings.h"
 #include "platform/http/Http.h"
@@ -227,10 +228,10 @@ TEST_F(ServiceRefresh, EqualDatesGiveZerosEverywhere) {
     }
 }
 
-// Focus leaving the calculation date for `reason`, and what the window does about it.
-void leaveCalculationDate(QDateEdit* dt1, Qt::FocusReason reason) {
+// Focus leaving a date field for `reason`, and what the window does about it.
+void leaveDateField(QDateEdit* field, Qt::FocusReason reason) {
     QFocusEvent event(QEvent::FocusOut, reason);
-    QCoreApplication::sendEvent(dt1, &event);
+    QCoreApplication::sendEvent(field, &event);
     QCoreApplication::processEvents(); // the leaving is handled once the picker took in its text
 }
 
@@ -247,11 +248,13 @@ TEST_F(ServiceRefresh, DateHandlersRefresh) {
     emit board->parts.Dt1->calendarWidget()->clicked(QDate(2020, 1, 1)); // a calendar pick: at once
     ASSERT_EQ(svc->settledRequestCount(), count + 1);
     EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2020-1-1");
-    board->parts.Dt2->setDate(QDate(2019, 12, 31)); // Dt2Change, simple mode: one request
+    emit board->parts.Dt2->calendarWidget()->clicked(
+        QDate(2019, 12, 31)); // Dt2Change, simple mode: one request
     EXPECT_EQ(svc->settledRequestCount(), count + 2);
+    EXPECT_EQ(board->parts.Dt2->date(), QDate(2019, 12, 31));
     board->parts.SpeedButton2->click();
     EXPECT_EQ(svc->settledRequestCount(), count + 3);
-    leaveCalculationDate(board->parts.Dt1, Qt::TabFocusReason); // Dt1Exit: the field's pick was fetched
+    leaveDateField(board->parts.Dt1, Qt::TabFocusReason); // Dt1Exit: the field's pick was fetched
     EXPECT_EQ(svc->settledRequestCount(), count + 3);
     // F5 is Atualizar from anywhere in the dashboard: one request, whatever has the focus.
     board->host.activateWindow();
@@ -262,65 +265,100 @@ TEST_F(ServiceRefresh, DateHandlersRefresh) {
     count += 1;
     QFocusEvent enter(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(board->parts.Dt1, &enter);
-    leaveCalculationDate(board->parts.Dt1, Qt::TabFocusReason); // a visit without an edit refreshes
+    leaveDateField(board->parts.Dt1, Qt::TabFocusReason); // a visit without an edit refreshes
     EXPECT_EQ(svc->settledRequestCount(), count + 4);
 }
 
-// A date typed over the one shown, after a click at the end of the field (past the year, where
-// digits would be ignored): one request, for the typed date, once typing pauses.
-TEST_F(ServiceRefresh, TypingADateSendsOneRequestWhenTypingPauses) {
-    board->setDates(Date{year(2020), month(12), day(24)}, kAug31, false, 1);
-    QDateEdit* dt1 = board->parts.Dt1;
-    auto* text = dt1->findChild<QLineEdit*>();
-    ASSERT_NE(text, nullptr);
-    QApplication::setActiveWindow(&board->host);
-    dt1->setFocus(Qt::MouseFocusReason);
-    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 3, text->height() / 2));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(text->selectedText(), QStringLiteral("24")) << "the click selects the day";
-    const std::size_t count = svc->settledRequestCount();
-    QTest::keyClicks(dt1, QStringLiteral("19092019"));
-    EXPECT_EQ(dt1->date(), QDate(2019, 9, 19));
-    EXPECT_EQ(svc->settledRequestCount(), count) << "no request while typing";
-    ASSERT_TRUE(eventually([&] { return svc->settledRequestCount() > count; }));
-    QTest::qWait(2 * int(DateEntryPolicy::kTypingPause.count()));
-    EXPECT_EQ(svc->settledRequestCount(), count + 1);
-    EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-19");
-    leaveCalculationDate(dt1, Qt::TabFocusReason);
-    EXPECT_EQ(svc->settledRequestCount(), count + 1) << "leaving after the fetch sends nothing more";
+// The two date fields share one typing rule; they differ in what a refresh asks for and in what
+// leaving the field without an edit does.
+struct DateFieldCase {
+    const char* name;
+    QDateEdit* test::DashboardParts::*field;
+    bool comparing;               // the mode the field's date is fetched in
+    std::size_t perRefresh;       // requests of one refresh in that mode
+    std::size_t leavingUntouched; // refreshes when focus moves on from the field without an edit
+};
+constexpr DateFieldCase kDateFields[] = {
+    {"Dt1", &test::DashboardParts::Dt1, false, 1, 1},
+    {"Dt2", &test::DashboardParts::Dt2, true, 2, 0},
+};
+
+// The dates shown before a test types 19/09/2019 over `c`'s field.
+void showDatesToTypeOver(Dashboard& board, const DateFieldCase& c) {
+    constexpr Date typedOver{year(2020), month(12), day(24)};
+    const bool calculation = c.field == &test::DashboardParts::Dt1;
+    board.setDates(calculation ? typedOver : kSep18, calculation ? kAug31 : typedOver, c.comparing, 1);
 }
 
-TEST_F(ServiceRefresh, EnterOrLeavingFetchesATypedDateAtOnceAndOnlyOnce) {
-    QDateEdit* dt1 = board->parts.Dt1;
-    for (const bool enter : {true, false}) {
-        board->setDates(Date{year(2020), month(12), day(24)}, kAug31, false, 1);
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(dt1, &in);
-        dt1->setSelectedSection(QDateTimeEdit::DaySection);
+// A date typed over the one shown, after a click at the end of the field (past the year, where
+// digits would be ignored): one refresh, for the typed date, once typing pauses.
+TEST_F(ServiceRefresh, TypingADateSendsOneRequestWhenTypingPauses) {
+    for (const DateFieldCase& c : kDateFields) {
+        SCOPED_TRACE(c.name);
+        showDatesToTypeOver(*board, c);
+        QDateEdit* field = board->parts.*c.field;
+        auto* text = field->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        QApplication::setActiveWindow(&board->host);
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 3, text->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text->selectedText(), QStringLiteral("24")) << "the click selects the day";
         const std::size_t count = svc->settledRequestCount();
-        QTest::keyClicks(dt1, QStringLiteral("19092019"));
-        if (enter) {
-            QTest::keyClick(dt1, Qt::Key_Return);
-            QCoreApplication::processEvents();
-        } else {
-            leaveCalculationDate(dt1, Qt::TabFocusReason);
-        }
-        EXPECT_EQ(svc->settledRequestCount(), count + 1) << (enter ? "Enter" : "leaving");
+        QTest::keyClicks(field, QStringLiteral("19092019"));
+        EXPECT_EQ(field->date(), QDate(2019, 9, 19));
+        EXPECT_EQ(svc->settledRequestCount(), count) << "no request while typing";
+        ASSERT_TRUE(eventually([&] { return svc->settledRequestCount() > count; }));
         QTest::qWait(2 * int(DateEntryPolicy::kTypingPause.count()));
-        EXPECT_EQ(svc->settledRequestCount(), count + 1) << "the pause sends it no more";
+        EXPECT_EQ(svc->settledRequestCount(), count + c.perRefresh);
         EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-19");
+        leaveDateField(field, Qt::TabFocusReason);
+        EXPECT_EQ(svc->settledRequestCount(), count + c.perRefresh)
+            << "leaving after the fetch sends nothing more";
     }
 }
 
-TEST_F(ServiceRefresh, FocusLeavingTheCalculationDateRefreshesOnlyForAnotherControl) {
-    board->setDates(kSep18, kAug31, false, 1);
-    const std::size_t count = svc->settledRequestCount();
-    const auto focusOut = [&](Qt::FocusReason reason) { leaveCalculationDate(board->parts.Dt1, reason); };
-    focusOut(Qt::ActiveWindowFocusReason); // a detail window, the preview or a box came up
-    focusOut(Qt::PopupFocusReason);        // the picker's own calendar
-    EXPECT_EQ(svc->settledRequestCount(), count);
-    focusOut(Qt::TabFocusReason); // the user moved on to another control
-    EXPECT_EQ(svc->settledRequestCount(), count + 1);
+TEST_F(ServiceRefresh, EnterOrLeavingFetchesATypedDateAtOnceAndOnlyOnce) {
+    for (const DateFieldCase& c : kDateFields) {
+        QDateEdit* field = board->parts.*c.field;
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (enter ? ", Enter" : ", leaving"));
+            showDatesToTypeOver(*board, c);
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(field, &in);
+            field->setSelectedSection(QDateTimeEdit::DaySection);
+            const std::size_t count = svc->settledRequestCount();
+            QTest::keyClicks(field, QStringLiteral("19092019"));
+            if (enter) {
+                QTest::keyClick(field, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            } else {
+                leaveDateField(field, Qt::TabFocusReason);
+            }
+            EXPECT_EQ(svc->settledRequestCount(), count + c.perRefresh);
+            QTest::qWait(2 * int(DateEntryPolicy::kTypingPause.count()));
+            EXPECT_EQ(svc->settledRequestCount(), count + c.perRefresh) << "the pause sends it no more";
+            EXPECT_EQ(svc->requests().back().target, "/velmora/v2/ovedra/balancete/2019-9-19");
+        }
+    }
+}
+
+// Without an edit, focus moving to another control refreshes for Dt1 only; the calendar popup
+// and another window coming up never count as leaving.
+TEST_F(ServiceRefresh, FocusLeavingADateFieldWithoutAnEdit) {
+    for (const DateFieldCase& c : kDateFields) {
+        SCOPED_TRACE(c.name);
+        board->setDates(kSep18, kAug31, c.comparing, 1);
+        QDateEdit* field = board->parts.*c.field;
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(field, &in);
+        const std::size_t count = svc->settledRequestCount();
+        leaveDateField(field, Qt::ActiveWindowFocusReason); // a detail window, the preview or a box came up
+        leaveDateField(field, Qt::PopupFocusReason);        // the picker's own calendar
+        EXPECT_EQ(svc->settledRequestCount(), count);
+        leaveDateField(field, Qt::TabFocusReason); // the user moved on to another control
+        EXPECT_EQ(svc->settledRequestCount(), count + c.leavingUntouched * c.perRefresh);
+    }
 }
 
 // ---- failure paths --------------------------------------------------------------------------
