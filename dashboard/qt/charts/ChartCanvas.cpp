@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "dashboard/model/DashboardTexts.h"
 #include "dashboard/model/PanelTable.h"
 
 namespace sorvane {
@@ -26,7 +27,6 @@ const QColor kLineColour(0, 120, 179); // the panel's total blue
 const QColor kBarColour(0, 120, 179);
 const QColor kNegativeColour(200, 30, 30);
 const QColor kGapColour(150, 150, 150);
-constexpr std::string_view kNoValue = "sem valor";
 
 bool hasValue(const ChartPoint& p) {
     return p.state == PointState::Value && p.value;
@@ -81,7 +81,7 @@ void TChartCanvas::showChart(const ChartData& next) {
                                                                           : QColor(Qt::black));
             anchors_.emplace_back(double(i), *p.value);
         } else {
-            label->setText(p.state == PointState::Gap ? qs(kNoValue) : QString());
+            label->setText(p.state == PointState::Gap ? qs(kGapLabel) : QString());
             label->setBrush(kGapColour);
             anchors_.emplace_back(double(i), style_ == ChartStyle::Bars ? 0.0 : scale.min);
         }

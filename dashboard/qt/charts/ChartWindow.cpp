@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dashboard/model/DashboardModel.h"
+#include "dashboard/model/DashboardTexts.h"
 #include "dashboard/model/StoreComparison.h"
 #include "dashboard/qt/charts/ChartCanvas.h"
 #include "platform/ui/Dialogs.h"
@@ -46,8 +47,8 @@ TChartWindow::TChartWindow(QWidget* dashboard, std::unique_ptr<FigureHistory> hi
     : QWidget(dashboard, Qt::Window), history_(std::move(history)), fixed_(chart) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(history_ ? QStringLiteral("EvolucaoWindow") : QStringLiteral("CompararLojasWindow"));
-    setWindowTitle(history_ ? QStringLiteral("Evolução nos últimos 13 meses")
-                            : QStringLiteral("Comparar lojas"));
+    // Named after the menu item that opened it.
+    setWindowTitle(qs(history_ ? kTrendMenuItem : kCompareStoresMenuItem));
     resize(1040, 560);
 
     canvas_ = new TChartCanvas(history_ ? ChartStyle::Line : ChartStyle::Bars, this);
@@ -55,14 +56,14 @@ TChartWindow::TChartWindow(QWidget* dashboard, std::unique_ptr<FigureHistory> hi
     progress_->setObjectName(QStringLiteral("progressBar"));
     progress_->setRange(0, history_ ? history_->total() : 1);
     progress_->setTextVisible(true);
-    cancel_ = makeButton(this, "btnCancelar", QStringLiteral("Cancelar"),
+    cancel_ = makeButton(this, "btnCancelar", qs(kCancelLoading),
                          QStringLiteral("Parar o carregamento; os meses já carregados ficam no gráfico"));
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("lblResumo"));
     summary_->setStyleSheet(QStringLiteral("color: #a05a00;"));
-    exportPng_ = makeButton(this, "btnExportarPng", QStringLiteral("Exportar PNG"),
+    exportPng_ = makeButton(this, "btnExportarPng", qs(kExportPng),
                             QStringLiteral("Salvar o gráfico como imagem PNG"));
-    exportCsv_ = makeButton(this, "btnExportarCsv", QStringLiteral("Exportar CSV"),
+    exportCsv_ = makeButton(this, "btnExportarCsv", qs(kExportCsv),
                             QStringLiteral("Salvar os valores do gráfico para planilha (CSV)"));
 
     auto* bar = new QHBoxLayout;
@@ -168,9 +169,8 @@ void TChartWindow::askAndExport(bool png) {
     const QString folder = docs.isEmpty() ? QDir::homePath() : docs;
     const QString suffix = png ? QStringLiteral("png") : QStringLiteral("csv");
     const QString proposed = QDir(folder).filePath(qs(chart().fileStem) + '.' + suffix);
-    const QString chosen = ui::askSaveFileName(
-        this, png ? QStringLiteral("Exportar PNG") : QStringLiteral("Exportar CSV"), proposed,
-        png ? QStringLiteral("Imagem PNG (*.png)") : QStringLiteral("Planilha CSV (*.csv)"));
+    const QString chosen = ui::askSaveFileName(this, qs(png ? kExportPng : kExportCsv), proposed,
+                                               qs(png ? kPngFileType : kCsvFileType));
     if (chosen.isEmpty()) return;
     const std::string path = withSuffix(chosen, suffix);
     ui::runGuarded(this, [&] { png ? exportPng(path) : exportCsv(path); });

@@ -293,6 +293,8 @@ TEST_F(ChartsOnTheService, PngAndCsvExportsAreReadBack) {
     recorder.saveFileAnswer = QString::fromStdString((dir / "evolucao").string());
     w->findChild<QPushButton*>(QStringLiteral("btnExportarPng"))->click();
     ASSERT_FALSE(recorder.calls().empty());
+    EXPECT_EQ(recorder.calls().back().text, QStringLiteral("Exportar PNG"))
+        << "the dialog is named after its button";
     EXPECT_TRUE(recorder.calls().back().detail.endsWith("Evolução - Vendas - CORVELO 19-09-2019.png"))
         << recorder.calls().back().detail.toStdString();
     const QImage png(QString::fromStdString((dir / "evolucao.png").string()));
@@ -301,6 +303,7 @@ TEST_F(ChartsOnTheService, PngAndCsvExportsAreReadBack) {
 
     recorder.saveFileAnswer = QString::fromStdString((dir / "evolucao.csv").string());
     w->findChild<QPushButton*>(QStringLiteral("btnExportarCsv"))->click();
+    EXPECT_EQ(recorder.calls().back().text, QStringLiteral("Exportar CSV"));
     std::istringstream csv(fileBytes(dir / "evolucao.csv"));
     std::string line;
     std::getline(csv, line);
