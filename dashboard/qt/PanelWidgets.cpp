@@ -86,7 +86,10 @@ void TFigureLabel::layOut(Layout& l, const QString& text) const {
     l.text = text;
     l.valid = true;
     const FigureGlyphs& figureGlyphs = FigureGlyphs::of(font());
-    if (auto placed = figureGlyphs.place(text)) {
+    // A glyph run draws its underline away from the text once the label paints at its place in
+    // a window (the decoration misses the painter's offset), so underlined figures keep the
+    // text layout.
+    if (auto placed = font().underline() ? std::nullopt : figureGlyphs.place(text)) {
         l.run = std::move(placed->run);
         l.glyphs.reset();
         l.width = placed->width;

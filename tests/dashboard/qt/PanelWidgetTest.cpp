@@ -196,6 +196,40 @@ TEST_F(PanelWidget, FillPanelWritesFiguresPercentagesStampAndColours) {
     EXPECT_EQ(parts->Label141->text(), QStringLiteral("Calculado em: 10/09/2019 13:43:00"));
 }
 
+// A label's underline is a line of its text colour under (nearly) the whole text; digits alone
+// never fill a pixel row that far. The label is read from a picture of the whole window, where
+// it paints translated to its place (a decoration drawn at the wrong place there is clipped).
+bool paintsAnUnderline(const QImage& window, const QWidget& windowWidget, TFigureLabel& l) {
+    const QRect place(l.mapTo(&windowWidget, QPoint(0, 0)), l.size());
+    const QImage image = window.copy(place);
+    const int textWidth = QFontMetrics(l.font()).horizontalAdvance(l.text());
+    const QColor ink = l.fontColour();
+    for (int y = 0; y < image.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                    std::abs(c.blue() - ink.blue()) <
+                60)
+                ++inked;
+        }
+        if (inked >= textWidth * 8 / 10) return true;
+    }
+    return false;
+}
+
+TEST_F(PanelWidget, FilledFiguresShowTheirUnderlineAndOnlyThey) {
+    load(form->model().rvBalancete(), 0);
+    chooseStore(3);
+    const QImage window = host.grab().toImage();
+    for (const PanelRow& r : panelRows()) {
+        TFigureLabel* l = label(r.label);
+        if (!l->isVisibleTo(&host) || !l->visibleRegion().boundingRect().contains(l->rect())) continue;
+        EXPECT_EQ(paintsAnUnderline(window, host, *l), bool(r.emphasis & kUnderlined))
+            << r.label << " " << l->text().toStdString();
+    }
+}
+
 TEST_F(PanelWidget, ComparisonModeShowsDifferencesAndHidesPercentagesUntilSimpleAgain) {
     load(form->model().rvBalancete(), 0);
     load(form->model().rvBalancete2(), 3);
