@@ -2,9 +2,10 @@
 // The dashboard's side bar (Panel1) on its background picture (Image1): "Data do Cálculo" and
 // the calculation date Dt1, "Comparativo" and the comparison date Dt2, whose check box
 // (DTS_SHOWNONE) is the comparison mode, the store radio group eLojas on white and below it the
-// choice "Todas as lojas" (all stores side by side; a store chosen then returns). Edits of both
-// dates refresh as DateEntryPolicy decides (TDateField): a typed date once typing pauses, a
-// calendar pick or the check box at once; leaving Dt1 for another control refreshes as well.
+// choice "Todas as lojas" (all stores side by side; a store chosen then returns), with the same
+// tool tip as on Linux. Edits of both dates refresh as DateEntryPolicy decides (TDateField): a
+// typed date once typing pauses, a calendar pick or the check box at once; leaving Dt1 for
+// another control refreshes as well.
 #include <array>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ public:
     HWND eLojas() const { return eLojas_; }
     HWND eLojasItem(int index) const;
     HWND eTodasLojas() const { return allStores_; }
+    HWND toolTips() const { return toolTips_; }
     // Marks or clears "Todas as lojas" (the store keeps its mark: it is what the panel shows).
     void setAllStoresChosen(bool chosen);
 
@@ -54,6 +56,7 @@ protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void addToolTip(HWND control, const std::wstring& tip);
     void layout();
     void paint();
     void onNotify(const NMHDR& header);
@@ -67,6 +70,7 @@ private:
     std::array<HWND, kStoreCount> items_{};
     HWND allStoresBox_ = nullptr;
     HWND allStores_ = nullptr;
+    HWND toolTips_ = nullptr; // the tool tips of the side bar's controls
     ui::Font captionFont_;
     ui::Font controlFont_;
     ui::Brush white_;

@@ -66,6 +66,7 @@ void TChartWindow::createControls() {
         return child;
     };
     gaps_ = make(WC_EDITW, "", ES_MULTILINE | ES_READONLY | WS_VSCROLL | ES_AUTOVSCROLL, 0, WS_EX_CLIENTEDGE);
+    ShowWindow(gaps_, SW_HIDE); // until a point has no value
     if (history_) {
         progress_ = make(PROGRESS_CLASSW, "", 0, 0);
         SendMessageW(progress_, PBM_SETRANGE32, 0, history_->total());
@@ -93,7 +94,9 @@ void TChartWindow::createControls() {
 RECT TChartWindow::chartArea() const {
     RECT client;
     GetClientRect(hwnd(), &client);
-    const int bottom = client.bottom - scaled(kMargin + kBarHeight + kMargin + kGapListHeight + kMargin);
+    // The gap list takes its strip under the chart only while it is shown.
+    const int below = kMargin + kBarHeight + kMargin + (gapsShown_ ? kGapListHeight + kMargin : 0);
+    const int bottom = client.bottom - scaled(below);
     return RECT{client.left + scaled(kMargin), client.top + scaled(kMargin), client.right - scaled(kMargin),
                 std::max(bottom, int(client.top) + scaled(kMargin) + 1)};
 }
@@ -159,7 +162,13 @@ std::string TChartWindow::toolTipAt(POINT client) const {
 // Puts what the chart holds now on the controls and repaints at once (a request may follow).
 void TChartWindow::showState() {
     SetWindowTextW(summary_, ui::wide(summary()).c_str());
-    SetWindowTextW(gaps_, ui::wide(gapList()).c_str());
+    const std::string gaps = gapList();
+    SetWindowTextW(gaps_, ui::wide(gaps).c_str());
+    if (gaps.empty() == gapsShown_) { // a first gap came, or the list emptied
+        gapsShown_ = !gaps.empty();
+        ShowWindow(gaps_, gapsShown_ ? SW_SHOW : SW_HIDE);
+        layout();
+    }
     if (history_) {
         SendMessageW(progress_, PBM_SETPOS, history_->done(), 0);
         const bool more = !history_->finished();

@@ -1,10 +1,11 @@
 #pragma once
 // The window of a figure's chart on Windows: modal over the dashboard's top-level window, the
 // chart drawn by the chart painter, a tool tip on each point (its value, or why there is
-// none), the points without a value listed with their reasons under the chart, and "Exportar
-// PNG", "Exportar CSV" and "Fechar". The 13-month evolution loads while the window shows: one
-// month per tick of a timer of the window, so the window repaints and "Cancelar" works between
-// two requests, with a progress bar until the last month.
+// none), the points without a value listed with their reasons under the chart (the list shown
+// only while there is one, the chart taking its room otherwise), and "Exportar PNG", "Exportar
+// CSV" and "Fechar". The 13-month evolution loads while the window shows: one month per tick
+// of a timer of the window, so the window repaints and "Cancelar" works between two requests,
+// with a progress bar until the last month.
 #include <memory>
 #include <string>
 
@@ -40,6 +41,7 @@ public:
     std::string summary() const;
     // The list under the chart: one line per point without a value, with its reason.
     std::string gapList() const;
+    HWND gapListBox() const { return gaps_; }
     // The tool tip of the point under a client point ("" when none).
     std::string toolTipAt(POINT client) const;
     // Where the chart's points stand now, in client coordinates.
@@ -71,9 +73,10 @@ private:
     ui::Font font_;
     HWND progress_ = nullptr, cancel_ = nullptr, summary_ = nullptr, gaps_ = nullptr;
     HWND exportPng_ = nullptr, exportCsv_ = nullptr, close_ = nullptr;
-    HWND tips_ = nullptr;  // one tool over the chart, its text the hovered point's
-    int hovered_ = -1;     // the point under the pointer
-    std::wstring tipText_; // kept for the tool tip's callback
+    HWND tips_ = nullptr;    // one tool over the chart, its text the hovered point's
+    bool gapsShown_ = false; // the gap list is on screen (a point has no value)
+    int hovered_ = -1;       // the point under the pointer
+    std::wstring tipText_;   // kept for the tool tip's callback
 };
 
 } // namespace sorvane

@@ -130,6 +130,19 @@ TEST_F(DashboardWindow, TopBarButtonsCarryTheirToolTipsNamingTheirKeys) {
     }
 }
 
+TEST_F(DashboardWindow, TodasAsLojasCarriesTheToolTipTheLinuxWindowShows) {
+    const HWND tips = form->Panel1().toolTips();
+    ASSERT_NE(tips, nullptr);
+    wchar_t text[80] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = form->Panel1().hwnd();
+    info.uId = reinterpret_cast<UINT_PTR>(form->Panel1().eTodasLojas());
+    info.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(text, L"Mostrar as oito lojas lado a lado, com o consolidado");
+}
+
 TEST_F(DashboardWindow, WaitLabelAndBusyCursorLastWhileTheWorkRuns) {
     form->beginWait("Aguarde... Atualizando Dados...");
     EXPECT_TRUE(form->Panel4().waitShown());

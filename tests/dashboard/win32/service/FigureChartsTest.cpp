@@ -130,6 +130,14 @@ protected:
         EXPECT_TRUE(script.finished());
     }
     TChartWindow& window() { return *form->chartWindow(); }
+    bool gapListShown() { return IsWindowVisible(window().gapListBox()) != FALSE; }
+    // The gap list's place in the window's client coordinates.
+    RECT gapListRect() {
+        RECT r;
+        GetWindowRect(window().gapListBox(), &r);
+        MapWindowPoints(nullptr, window().hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
     void closeWindow() { PostMessageW(window().hwnd(), WM_CLOSE, 0, 0); }
 
     int row = -1;
@@ -140,7 +148,7 @@ protected:
 TEST_F(FigureCharts, TheEvolutionIsTheThirteenBalanceAnswersExportedToPngAndCsv) {
     const auto days = historyDays(kCalculation);
     requests.mark();
-    bool progressShown = false, exportsWaited = false;
+    bool progressShown = false, exportsWaited = false, gapsShown = true;
     std::string firstSummary;
     ChartData chart;
     std::string tip, expectedTip;
@@ -152,6 +160,7 @@ TEST_F(FigureCharts, TheEvolutionIsTheThirteenBalanceAnswersExportedToPngAndCsv)
                                        firstSummary = window().summary();
                                        pumpUntil([&] { return !window().loading(); });
                                        chart = window().chart();
+                                       gapsShown = gapListShown();
                                        const ChartGeometry g = window().geometry();
                                        tip = window().toolTipAt(g.anchors[5]);
                                        expectedTip = pointToolTip(chart.points[5]);
@@ -183,6 +192,7 @@ TEST_F(FigureCharts, TheEvolutionIsTheThirteenBalanceAnswersExportedToPngAndCsv)
         EXPECT_DOUBLE_EQ(*chart.points[i].value, record.number(std::string(kField)));
     }
     EXPECT_EQ(chart.points.back().label, monthLabel(kCalculation));
+    EXPECT_FALSE(gapsShown) << "no month without a value: no empty list under the chart";
     EXPECT_FALSE(tip.empty());
     EXPECT_EQ(tip, expectedTip) << "the point's tool tip, in Brazilian format";
 
@@ -218,10 +228,18 @@ TEST_F(FigureCharts, AMonthTheServiceFailsIsAGapWithItsReasonAndCancelStopsTheLo
 
     ChartData chart;
     std::string gapList, summary, tip;
+    bool gapsShown = false;
+    RECT listRect{}, plot{}, buttonRect{};
     withChart(FigureChart::Trend, {[&] {
                                        pumpUntil([&] { return !window().loading(); });
                                        chart = window().chart();
                                        gapList = window().gapList();
+                                       gapsShown = gapListShown();
+                                       listRect = gapListRect();
+                                       plot = window().geometry().plot;
+                                       GetWindowRect(window().exportPngButton(), &buttonRect);
+                                       MapWindowPoints(nullptr, window().hwnd(),
+                                                       reinterpret_cast<POINT*>(&buttonRect), 2);
                                        summary = window().summary();
                                        tip = window().toolTipAt(window().geometry().anchors[gap]);
                                    },
@@ -240,19 +258,28 @@ TEST_F(FigureCharts, AMonthTheServiceFailsIsAGapWithItsReasonAndCancelStopsTheLo
         }
     }
     EXPECT_EQ(gapList, pointToolTip(chart.points[gap])) << "the failed month listed with its reason";
+    EXPECT_TRUE(gapsShown) << "the list shows once a month has no value";
+    EXPECT_GE(listRect.top, plot.bottom) << "the list under the chart, not over it";
+    EXPECT_LE(listRect.bottom, buttonRect.top) << "and above the buttons";
     EXPECT_EQ(tip, pointToolTip(chart.points[gap]));
     EXPECT_EQ(summary, "1 de 13 meses sem valor");
 
     // Cancelar after the first month: nothing more is asked, the loaded month keeps its value.
     requests.mark();
     int doneAtCancel = 0;
+    bool shownBeforeCancel = true, shownAfterCancel = false;
+    int plotBottomBefore = 0, plotBottomAfter = 0;
     withChart(FigureChart::Trend, {[&] {
                                        pumpUntil([&] { return window().history()->done() >= 1; });
+                                       shownBeforeCancel = gapListShown();
+                                       plotBottomBefore = window().geometry().plot.bottom;
                                        SendMessageW(window().cancelButton(), BM_CLICK, 0, 0);
                                        doneAtCancel = window().history()->done();
                                        pumpMessages();
                                        chart = window().chart();
                                        summary = window().summary();
+                                       shownAfterCancel = gapListShown();
+                                       plotBottomAfter = window().geometry().plot.bottom;
                                    },
                                    [&] { closeWindow(); }});
     EXPECT_GE(doneAtCancel, 1);
@@ -262,6 +289,15 @@ TEST_F(FigureCharts, AMonthTheServiceFailsIsAGapWithItsReasonAndCancelStopsTheLo
     EXPECT_EQ(chart.points[0].state, PointState::Value);
     EXPECT_EQ(chart.points.back().state, PointState::Gap);
     EXPECT_EQ(chart.points.back().reason, "Carregamento cancelado");
+    // Before the failing month loads nothing is listed and the chart takes the room; the
+    // cancelled months are gaps, so the list shows and the chart gives it its strip.
+    if (std::size_t(doneAtCancel) <= gap) {
+        EXPECT_FALSE(shownBeforeCancel);
+    }
+    EXPECT_TRUE(shownAfterCancel);
+    if (!shownBeforeCancel) {
+        EXPECT_LT(plotBottomAfter, plotBottomBefore);
+    }
 }
 
 TEST_F(FigureCharts, ARightClickOffersBothChartsAndCompararLojasShowsTheEightRecordsWithoutARequest) {
