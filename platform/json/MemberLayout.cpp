@@ -1,35 +1,8 @@
 #include "platform/json/MemberLayout.h"
 
-#include <cstdint>
-#include <cstring>
+#include "platform/json/SameBytes.h"
 
 namespace sorvane::json {
-namespace {
-
-// Member names are short: compared in place, by two overlapping words, rather than through a
-// library call per member.
-inline bool sameName(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const auto word8 = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const auto word4 = [](const char* p) {
-        std::uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (n >= 8 && n <= 16)
-        return word8(a.data()) == word8(b.data()) && word8(a.data() + n - 8) == word8(b.data() + n - 8);
-    if (n >= 4 && n < 8)
-        return word4(a.data()) == word4(b.data()) && word4(a.data() + n - 4) == word4(b.data() + n - 4);
-    return a == b;
-}
-
-} // namespace
-
 MemberLayout::MemberLayout(std::vector<std::string> wanted)
     : wanted_(std::move(wanted)), positions_(wanted_.size(), -1) {}
 
@@ -41,7 +14,9 @@ const std::vector<int>& MemberLayout::positions(const std::vector<ScalarMember>&
 bool MemberLayout::sameLayout(const std::vector<ScalarMember>& members) const {
     if (members.size() != names_.size()) return false;
     for (std::size_t i = 0; i < members.size(); ++i)
-        if (!sameName(members[i].name, names_[i])) return false;
+        if (members[i].name.size() != names_[i].size() ||
+            !sameBytes(members[i].name.data(), names_[i].data(), names_[i].size()))
+            return false;
     return true;
 }
 
