@@ -53,12 +53,33 @@ private:
 
 int runAndWait(const std::vector<std::string>& args, std::string& output);
 
+// Cache folders of build folders that are gone (a removed clone, say) would each keep a
+// database forever: remove those whose program no longer exists. A folder's `program` file
+// names its program; a folder without one is removed once it has not been used for a day.
+void removeCachesOfRemovedBuilds(const fs::path& root, const fs::path& own) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root, ec)) {
+        if (e.path() == own || !e.is_directory(ec)) continue;
+        std::ifstream in(e.path() / "program");
+        std::string program;
+        const bool gone = std::getline(in, program)
+                              ? !fs::exists(program, ec)
+                              : fs::file_time_type::clock::now() - fs::last_write_time(e.path(), ec) >
+                                    std::chrono::hours(24);
+        if (gone && !ec) fs::remove_all(e.path(), ec);
+    }
+}
+
 // One cache folder per velmora-service program (per build folder): builds elsewhere, which
 // other test programs may be using at the same time, keep their own.
 fs::path cacheDir() {
-    const fs::path dir = fs::temp_directory_path() / ("sorvane-service-cache-" + std::to_string(::getuid())) /
-                         md5Hex(ServiceProcess::executable().string()).substr(0, 12);
+    const std::string program = ServiceProcess::executable().string();
+    const fs::path root = fs::temp_directory_path() / ("sorvane-service-cache-" + std::to_string(::getuid()));
+    const fs::path dir = root / md5Hex(program).substr(0, 12);
     fs::create_directories(dir);
+    if (!fs::exists(dir / "program")) std::ofstream(dir / "program") << program << '\n';
+    static std::once_flag pruned;
+    std::call_once(pruned, [&] { removeCachesOfRemovedBuilds(root, dir); });
     return dir;
 }
 

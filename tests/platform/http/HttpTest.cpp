@@ -292,7 +292,9 @@ TEST(HttpTransport, DeadlineEndsTheWholeRequestWhateverThePeerDoes) {
         EXPECT_EQ(answer.failure, http::Failure::Timeout);
         EXPECT_NE(answer.message.find(c.says), std::string::npos) << answer.message;
         EXPECT_GE(elapsed, std::chrono::milliseconds(kDeadline));
-        EXPECT_LT(elapsed, std::chrono::milliseconds(kDeadline) + 1s);
+        // Well before the 5 s inactivity limit, the only other thing that could end it; a
+        // tighter bound only tells how loaded the machine is.
+        EXPECT_LT(elapsed, std::chrono::milliseconds(r.readTimeoutMs) - 1s);
         EXPECT_GT(hookCalls, 0);
         EXPECT_TRUE(answer.body.empty());
     }
