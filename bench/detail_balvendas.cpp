@@ -101,28 +101,49 @@ void BM_ClickToShownWindow(benchmark::State& state) {
 BENCHMARK(BM_ClickToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The resident memory one open window holds, from a single window of each run: resident with
-// the window open (rows, grid, the request layer's last answer and what the allocator kept of
-// the load) less resident once it is closed and the freed memory given back. Memory that earlier
-// benchmarks freed is given back before the window opens as well, so the figure is the same
-// whatever ran before in the process.
+// the window open (the request layer's last answer, the rows, the grid and its window, and what
+// the allocator kept of the load; nothing trimmed) less resident once it is closed, its request
+// layer replaced and the freed memory given back. Memory that earlier benchmarks freed is given
+// back before the window opens as well, so the figure is the same whatever ran before in the
+// process. Every figure is in MB of 10^6 bytes, as the answer's size is:
+//   window_MB            what the open window holds
+//   window_to_answer     window_MB / answer_MB (the goal is at most 1.5)
+//   answer_text_MB       of window_MB: the answer's text the request layer keeps (the rows refer
+//                        into it)
+//   rest_MB              of window_MB: rows, grid, window and allocator slack
+//   kept_after_close_MB  what stays once the window is closed (code and fonts paged in for the
+//                        first window, the connection's TLS state): not the window's own
+double megabytes(long kib) {
+    return static_cast<double>(kib) * 1024 / 1e6;
+}
+
 void BM_WindowMemory(benchmark::State& state) {
     fixture();
-    double held = 0;
+    double window = 0, text = 0, kept = 0;
     for (auto _ : state) {
         fixture().connection.setConnected(true); // no earlier answer held
         malloc_trim(0);
+        const long before = residentKiB();
         TfrmLocalizarPedido* form = openWindow();
         const long open = residentKiB();
         if (!form->boundTable() || form->boundTable()->recordCount() != kRows)
             state.SkipWithError("rows not loaded");
+        text = static_cast<double>(fixture().connection.FDB()->LastMessage().capacity()) / 1e6;
         delete form;
         QApplication::processEvents();
         fixture().connection.setConnected(true); // a new request layer: the last answer goes
         malloc_trim(0);
-        held = static_cast<double>(open - residentKiB()) / 1024;
+        const long closed = residentKiB();
+        window = megabytes(open - closed);
+        kept = megabytes(closed - before);
     }
-    state.counters["window_RSS_MB"] = held;
-    state.counters["json_MB"] = static_cast<double>(fixture().body.size()) / 1e6;
+    const double answer = static_cast<double>(fixture().body.size()) / 1e6;
+    state.counters["window_MB"] = window;
+    state.counters["answer_MB"] = answer;
+    state.counters["window_to_answer"] = window / answer;
+    state.counters["answer_text_MB"] = text;
+    state.counters["rest_MB"] = window - text;
+    state.counters["kept_after_close_MB"] = kept;
 }
 BENCHMARK(BM_WindowMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
