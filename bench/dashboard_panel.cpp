@@ -95,8 +95,8 @@ void BM_FillPanel(benchmark::State& state) {
     const bool changing = state.range(2) != 0;
     int store = 3;
     const QLabel* figure = w.form->findChild<QLabel*>("Label3");
-    QString last;
     w.form->fillPanel();
+    QString last = figure->text();
     QCoreApplication::processEvents(); // the window's first paint is not a fill's
     PaintCounter counter;
     for (auto _ : state) {
@@ -112,13 +112,14 @@ void BM_FillPanel(benchmark::State& state) {
         }
         w.form->fillPanel();
         if (painted) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (changing) {
-            // A changing fill must really show other figures, or it measures nothing.
-            state.PauseTiming();
-            if (figure->text() == last) state.SkipWithError("the store change left the figures as they were");
-            last = figure->text();
-            state.ResumeTiming();
-        }
+        // A changing fill must really show other figures, and a repeated one the same figures,
+        // or it measures something else than it says.
+        state.PauseTiming();
+        if (changing && figure->text() == last)
+            state.SkipWithError("the store change left the figures as they were");
+        if (!changing && figure->text() != last) state.SkipWithError("the repeated fill changed the figures");
+        last = figure->text();
+        state.ResumeTiming();
     }
     state.counters["paints"] = benchmark::Counter(double(counter.paints), benchmark::Counter::kAvgIterations);
     state.counters["window_repaints"] =

@@ -82,13 +82,18 @@ TFigureLabel::TFigureLabel(QWidget* parent, int right, int top, int height)
     setTextFormat(Qt::PlainText);
 }
 
-void TFigureLabel::layOut(Layout& l, const QString& text) const {
+TFigureLabel::~TFigureLabel() {
+    if (backdrop_) backdrop_->removeFigure(this);
+}
+
+void TFigureLabel::layOut(Layout& l, const QString& text) {
     l.text = text;
     l.valid = true;
-    const FigureGlyphs& figureGlyphs = FigureGlyphs::of(font());
-    // A glyph run draws its underline away from the text once the label paints at its place in
-    // a window (the decoration misses the painter's offset), so underlined figures keep the
-    // text layout.
+    if (!glyphs_) glyphs_ = &FigureGlyphs::of(font());
+    const FigureGlyphs& figureGlyphs = *glyphs_;
+    // A glyph run draws its underline away from the text once it is painted at its place in a
+    // window (the decoration misses the painter's offset), so underlined figures keep the text
+    // layout.
     if (auto placed = font().underline() ? std::nullopt : figureGlyphs.place(text)) {
         l.run = std::move(placed->run);
         l.glyphs.reset();
@@ -125,40 +130,68 @@ void TFigureLabel::putCaption(const QString& text, bool shrink) {
         std::swap(shown_, previous_);
         if (!shown_.valid || text != shown_.text) layOut(shown_, text);
     }
-    if (text != QLabel::text()) setText(text);
+    bool change = false;
+    if (text != QLabel::text()) {
+        setText(text);
+        change = true;
+    }
     int w = std::max(1, qRound(shown_.width) + 2);
     if (!shrink && y() == top_ && x() + width() == right_) w = std::max(w, width());
-    if (width() != w || x() != right_ - w || y() != top_) setGeometry(right_ - w, top_, w, height_);
-}
-
-void TFigureLabel::setBackdrop(const QLabel* picture) {
-    backdrop_ = picture;
-    setAttribute(Qt::WA_OpaquePaintEvent, picture != nullptr);
-    update();
-}
-
-void TFigureLabel::paintEvent(QPaintEvent*) {
-    if (!shown_.valid || shown_.text != text()) layOut(shown_, text());
-    QPainter p(this); // pen and font come from the label
-    if (backdrop_) {
-        // What the parent and the picture would have painted here.
-        if (const QWidget* parent = parentWidget())
-            p.fillRect(rect(), parent->palette().brush(QPalette::Window));
-        const QPixmap picture = backdrop_->pixmap();
-        const QPoint offset = pos() - backdrop_->pos();
-        const QRect part = QRect(offset, size()) & picture.rect();
-        if (!part.isEmpty()) p.drawPixmap(part.topLeft() - offset, picture, part);
+    if (width() != w || x() != right_ - w || y() != top_) {
+        setGeometry(right_ - w, top_, w, height_);
+        change = true;
     }
-    const QPointF origin(width() - shown_.width, shown_.top);
+    if (change) changed();
+}
+
+void TFigureLabel::setBackdrop(TSectionPicture* picture) {
+    if (backdrop_ == picture) return;
+    if (backdrop_) backdrop_->removeFigure(this);
+    backdrop_ = picture;
+    // Written by the picture, the label itself is left out of the window's paint.
+    setUpdatesEnabled(picture == nullptr);
+    if (picture) picture->addFigure(this);
+}
+
+void TFigureLabel::changed(bool relaidOut) {
+    if (backdrop_) backdrop_->figureChanged(this, relaidOut);
+}
+
+void TFigureLabel::drawText(QPainter& p, QPoint topLeft) {
+    if (!shown_.valid || shown_.text != text()) layOut(shown_, text());
+    p.setPen(fontColour());
+    p.setFont(font());
+    const QPointF origin(topLeft.x() + width() - shown_.width, topLeft.y() + shown_.top);
     if (shown_.run)
         p.drawGlyphRun(origin, *shown_.run);
     else
         shown_.glyphs->draw(&p, origin);
 }
 
+void TFigureLabel::paintEvent(QPaintEvent*) {
+    if (backdrop_) return; // the picture under the label writes its text
+    QPainter p(this);
+    drawText(p, QPoint(0, 0));
+}
+
 void TFigureLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) shown_.valid = previous_.valid = false;
+    if (event->type() == QEvent::FontChange) {
+        shown_.valid = previous_.valid = false;
+        glyphs_ = nullptr;
+        changed(true);
+    }
+    if (event->type() == QEvent::PaletteChange) changed();
     QLabel::changeEvent(event);
+}
+
+void TFigureLabel::showEvent(QShowEvent* event) {
+    changed();
+    QLabel::showEvent(event);
+}
+
+void TFigureLabel::hideEvent(QHideEvent* event) {
+    changed();
+    QLabel::hideEvent(event);
 }
 
 void TFigureLabel::setFontColour(QColor c) {
@@ -199,12 +232,9 @@ PanelWidgets buildPanel(QWidget* content) {
     // Pictures first, so the labels lie over them.
     const auto pictures = panelPictures();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        auto* pic = new QLabel(content);
+        auto* pic = new TSectionPicture(content, drawSectionPicture(int(i)));
         pic->setObjectName(qs(pictures[i].name));
-        pic->setPixmap(QPixmap::fromImage(drawSectionPicture(int(i))));
         pic->setGeometry(pictures[i].left, pictures[i].top, pictures[i].width, pictures[i].height);
-        // The picture covers its whole rectangle, so the white under it is not painted first.
-        pic->setAttribute(Qt::WA_OpaquePaintEvent);
         w.pictures[i] = pic;
     }
 
@@ -214,7 +244,7 @@ PanelWidgets buildPanel(QWidget* content) {
         const PanelRow& r = rows[i];
         const int picture = panelSections()[std::size_t(r.section)].picture;
         const PanelPicture& pic = pictures[std::size_t(picture)];
-        const QLabel* backdrop = w.pictures[std::size_t(picture)];
+        TSectionPicture* backdrop = w.pictures[std::size_t(picture)];
         const int top = rowTop(int(i));
 
         auto* label = new TFigureLabel(content, pic.figureRight, top, kRowHeight);

@@ -335,7 +335,7 @@ void TFormPrincipal::showStamp() {
 
 void TFormPrincipal::clearFigures() {
     static const QString zero = QStringLiteral("0,00");
-    for (TFigureLabel* l : findChildren<TFigureLabel*>())
+    for (TFigureLabel* l : panel.figures)
         if (l->tag() == kTagFigure) l->setPassingCaption(zero);
     // Not painted on its own: the figures follow in the same fill and one paint shows them.
     // Painting the zeros first made the panel blink and doubled the paint work of every fill.
@@ -347,8 +347,9 @@ void TFormPrincipal::clearPercentages() {
 }
 
 void TFormPrincipal::showFigures(const PanelFigures& figures) {
-    // A label marks only its own rectangle when its text, width or colour changes; the event
-    // loop then paints those labels once, each over its own piece of picture.
+    // The section pictures write the labels: once the figures are written, each picture marks
+    // the places of the figures it shows otherwise than before, and the event loop paints those
+    // places in one paint per picture, with the window's other changes.
     for (std::size_t i = 0; i < figures.figures.size(); ++i)
         panel.figures[i]->setCaption(QString::fromStdString(figures.figures[i].text));
     if (figures.comparing) {
@@ -363,6 +364,8 @@ void TFormPrincipal::showFigures(const PanelFigures& figures) {
     const auto rows = panelRows();
     for (std::size_t i = 0; i < figures.figures.size(); ++i)
         if (rows[i].tag == kTagFigure) panel.figures[i]->setFontColour(toQColor(figures.figures[i].colour));
+    for (TSectionPicture* picture : panel.pictures)
+        picture->showChanges();
 }
 
 TFigureLabel* TFormPrincipal::figureLabel(std::string_view name) const {

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <memory>
@@ -177,36 +178,38 @@ TEST(FigureGlyphs, PlacesFiguresWhereTheTextLayoutPutsThem) {
     }
 }
 
+// A dashboard in `host` with a record of every store (store 2's figures a thousand times larger).
+std::unique_ptr<TFormPrincipal> openFilled(QWidget& host) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    host.resize(1195, 690);
+    host.show();
+    auto form = std::make_unique<TFormPrincipal>(&host);
+    TVelmoraView& view = form->model().rvBalancete();
+    const auto fields = balanceFields();
+    for (const Store& s : stores()) {
+        view.append();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string name(fields[i].name);
+            if (name == "cd")
+                view.fieldByName(name).setAsString(s.code);
+            else if (fields[i].type == TFieldType::Float)
+                view.fieldByName(name).setAsFloat(test::fixtureValue(s.position, int(i)) *
+                                                  (s.position == 2 ? 1000 : 1));
+        }
+        view.post();
+    }
+    return form;
+}
+
 // Refills with other records, as a store change does: every figure label ends fitted to its
 // own text, and the painted window equals a window whose labels were written only once.
 TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
-    installRegionalSettings(RegionalSettings::brazilian());
-    auto open = [](QWidget& host) {
-        host.resize(1195, 690);
-        host.show();
-        auto form = std::make_unique<TFormPrincipal>(&host);
-        TVelmoraView& view = form->model().rvBalancete();
-        const auto fields = balanceFields();
-        for (const Store& s : stores()) {
-            view.append();
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                const std::string name(fields[i].name);
-                if (name == "cd")
-                    view.fieldByName(name).setAsString(s.code);
-                else if (fields[i].type == TFieldType::Float)
-                    view.fieldByName(name).setAsFloat(test::fixtureValue(s.position, int(i)) *
-                                                      (s.position == 2 ? 1000 : 1));
-            }
-            view.post();
-        }
-        return form;
-    };
     QWidget hostA, hostB;
-    auto refilled = open(hostA);
+    auto refilled = openFilled(hostA);
     const test::DashboardParts refilledParts(*refilled);
     for (int store : {2, 5, 2, 6}) // large figures, then small ones, and back
         refilledParts.eLojas->item(store)->click();
-    auto once = open(hostB);
+    auto once = openFilled(hostB);
     const test::DashboardParts onceParts(*once);
     onceParts.eLojas->item(6)->click();
 
@@ -223,11 +226,40 @@ TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
     const QImage refilledImage = refilledParts.SCContent->grab().toImage();
     EXPECT_EQ(refilledImage, onceParts.SCContent->grab().toImage());
 
-    // The labels paint the pictures' pixels under them themselves: the panel looks as it does
-    // with transparent labels over the pictures.
+    // The section pictures write the labels' texts: the panel looks as it does with every label
+    // painting itself, transparent over the pictures.
     for (TFigureLabel* l : refilled->findChildren<TFigureLabel*>())
         l->setBackdrop(nullptr);
     EXPECT_EQ(refilledParts.SCContent->grab().toImage(), refilledImage);
+}
+
+// What the window shows after each fill, as the event loop painted it (only the places that
+// changed), is what a fresh picture of the window shows: no figure is left as it was, and no
+// piece of an earlier, wider text stays behind. Same store again, store changes, large figures
+// then small ones, and a figure's colour alone changing.
+TEST(FigurePanelRefill, TheWindowOnScreenShowsEveryFill) {
+    QWidget host;
+    auto form = openFilled(host);
+    const test::DashboardParts parts(*form);
+    QApplication::processEvents();
+    const auto expectOnScreenAsDrawn = [&](const std::string& step) {
+        // The event loop gets to the changes (a change outside a fill is seen there first), then
+        // paints the changed places.
+        for (int pass = 0; pass < 2; ++pass)
+            QApplication::processEvents();
+        const QRect panel(parts.SCContent->mapTo(&host, QPoint(0, 0)), parts.SCContent->size());
+        const QRect shown = panel & host.rect();
+        const QImage onScreen = host.screen()->grabWindow(host.winId()).toImage().copy(shown);
+        const QImage drawn = host.grab().toImage().copy(shown);
+        EXPECT_TRUE(onScreen.convertToFormat(drawn.format()) == drawn) << step;
+    };
+    for (int store : {2, 2, 5, 2, 6, 3}) {
+        parts.eLojas->item(store)->click();
+        expectOnScreenAsDrawn("store " + std::to_string(store));
+    }
+    TFigureLabel* figure = form->figureLabel("Label3");
+    figure->setFontColour(figure->fontColour() == QColor(Qt::red) ? Qt::black : Qt::red);
+    expectOnScreenAsDrawn("colour of Label3");
 }
 
 } // namespace
