@@ -110,7 +110,7 @@ void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const
             loader.setFloat(field, m.number); // a JSON number is the number it is
             return;
         case json::Type::String:
-            storeNumberText(loader, field, m.string, f.member);
+            if (!loader.setPlainText(field, m.string)) storeNumberText(loader, field, m.string, f.member);
             return;
         case json::Type::Null:
             invalidText("", "um número válido", f.member);
@@ -121,7 +121,8 @@ void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const
         }
     case DetailConversion::DateText:
         if (m.type != json::Type::String) unsupported(m.type, "data", f.member);
-        storeText(loader, field, m.string, "uma data válida", f.member);
+        if (!loader.setPlainText(field, m.string))
+            storeText(loader, field, m.string, "uma data válida", f.member);
         return;
     case DetailConversion::DateTimeText:
         if (m.type != json::Type::String) unsupported(m.type, "data e hora", f.member);

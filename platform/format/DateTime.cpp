@@ -205,7 +205,10 @@ std::optional<Date> ShortDateReader::read(std::string_view text) const {
     std::size_t length[3] = {};
     std::size_t i = 0;
     for (int part = 0; part < 3; ++part) {
-        if (part > 0) {
+        if (part > 0 && plainSeparator_) {
+            if (i == text.size() || text[i] != plainSeparator_) return std::nullopt;
+            ++i;
+        } else if (part > 0) {
             if (text.substr(i, separator_.size()) != separator_) return std::nullopt;
             i += separator_.size();
         }

@@ -258,6 +258,10 @@ std::optional<double> DecimalReader::read(std::string_view text) const {
     return fullDecimal(text, separator_);
 }
 
+std::optional<double> DecimalReader::readPlain(std::string_view text) const {
+    return plainDecimal(text, plainSeparator_);
+}
+
 std::optional<int> parseInteger(std::string_view text) {
     text = trimBlanks(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);

@@ -34,6 +34,9 @@ class DecimalReader {
 public:
     explicit DecimalReader(const RegionalSettings& rs = regionalSettings());
     std::optional<double> read(std::string_view text) const;
+    // Only the plain form (sign, digits, the separator, digits; at most 15 digits; no blanks),
+    // as read reads it; nullopt for any other text.
+    std::optional<double> readPlain(std::string_view text) const;
 
 private:
     std::string separator_;

@@ -313,6 +313,19 @@ void adviseHugePages(const void* data, std::size_t bytes) {
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+// Faults in the first `bytes` of a fresh buffer at once (one call instead of a page fault per
+// 4 KB page as the parse first writes them).
+void populate(const void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 } // namespace
 
 std::optional<Value> Document::parse(const char* text, std::size_t size, std::string* error,
@@ -323,8 +336,16 @@ std::optional<Value> Document::parse(const char* text, std::size_t size, std::st
     if (size > kPooledCapacityLimit && doc->doc.allocate(size) == simdjson::SUCCESS) {
         adviseHugePages(doc->doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
         adviseHugePages(doc->doc.string_buf.get(), 5 * size / 3);
-        if (parser->capacity() < size && parser->allocate(size) == simdjson::SUCCESS)
+        // Records of short members write three quarters of the text's size or more into the
+        // tape and into the structural indexes, and half or more into the strings: that much
+        // is faulted in at once, the rest as the parse reaches it, so that hardly a page is
+        // taken that the parse leaves untouched.
+        populate(doc->doc.tape.get(), size / 4 * 3);
+        populate(doc->doc.string_buf.get(), size / 2);
+        if (parser->capacity() < size && parser->allocate(size) == simdjson::SUCCESS) {
             adviseHugePages(parser->implementation->structural_indexes.get(), size * sizeof(std::uint32_t));
+            populate(parser->implementation->structural_indexes.get(), size / 4 * 3);
+        }
     }
     auto result = parser->parse_into_document(doc->doc, text, size, false);
     if (result.error() == simdjson::UTF8_ERROR) {

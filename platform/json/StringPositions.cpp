@@ -64,6 +64,44 @@ std::size_t afterNested(std::string_view text, std::size_t at) {
     return kNotFound;
 }
 
+// The length of a scalar's usual text: true, false, null, and an integer without sign or
+// leading zeros ("-" for a negative); 0 when not known (a fraction, an exponent).
+std::size_t usualLength(const ScalarMember& m) {
+    switch (m.type) {
+    case Type::Boolean:
+        return m.boolean ? 4 : 5;
+    case Type::Null:
+        return 4;
+    case Type::Number: {
+        if (!m.isInteger) return 0;
+        std::uint64_t v =
+            m.integer < 0 ? 0 - static_cast<std::uint64_t>(m.integer) : static_cast<std::uint64_t>(m.integer);
+        std::size_t n = m.integer < 0 ? 2 : 1;
+        for (; v >= 10; v /= 10)
+            ++n;
+        return n;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool endsScalar(char c) {
+    return c == ',' || c == '}' || isBlank(c);
+}
+
+// Just after the number, true, false or null opening at text[at]: passed over by the length of
+// its usual text when that is where it ends, else read up to its end (none holds ',', '}' or
+// a blank).
+std::size_t afterScalar(std::string_view text, std::size_t at, const ScalarMember& m) {
+    const std::size_t n = usualLength(m);
+    if (n != 0 && at + n < text.size() && endsScalar(text[at + n]) && !endsScalar(text[at + n - 1]))
+        return at + n;
+    while (at < text.size() && !endsScalar(text[at]))
+        ++at;
+    return at;
+}
+
 std::size_t skipBlanks(std::string_view text, std::size_t at) {
     while (at < text.size() && isBlank(text[at]))
         ++at;
@@ -129,9 +167,7 @@ void StringPositions::follow(const std::vector<ScalarMember>& members, std::size
         } else if (m.type == Type::Object || m.type == Type::Array) {
             at = afterNested(text, at);
         } else {
-            // A number, true, false or null: none holds ',', '}' or a blank.
-            while (at < text.size() && text[at] != ',' && text[at] != '}' && !isBlank(text[at]))
-                ++at;
+            at = afterScalar(text, at, m);
         }
         if (at == kNotFound) break;
         at = skipBlanks(text, at);

@@ -327,6 +327,11 @@ public:
     void setInteger(int field, int value);
     void setFloat(int field, double value);
     void setNull(int field);
+    // A number in its plain form (sign, digits, the decimal separator, digits; at most 15
+    // digits) into a Float field, or a date text into a Date field, stored as setString stores
+    // it; false, with nothing stored, for any other text or field. The quick path of loads whose
+    // refusals take their own message.
+    bool setPlainText(int field, std::string_view text);
 
     // The text the loaded values come from (an answer the request layer keeps): String fields
     // may refer to the texts that stand in it unchanged instead of copying them (see
@@ -349,7 +354,7 @@ private:
     bool finished_ = false;
     int firstRows_ = 0; // rows when the loader was made
     std::shared_ptr<const std::string> source_;
-    std::vector<bool> refers_; // by field: its texts may refer into source_
+    std::vector<std::uint8_t> refers_; // by field: its texts may refer into source_
 };
 
 } // namespace sorvane

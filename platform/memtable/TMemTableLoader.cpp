@@ -143,15 +143,32 @@ void TMemTableLoader::setString(int field, std::string_view text) {
     table_->setString(field, text);
 }
 
+bool TMemTableLoader::setPlainText(int field, std::string_view text) {
+    TMemTable::Column& c = column(field);
+    const auto r = static_cast<std::size_t>(table_->rows_);
+    if (c.type == TFieldType::Float) {
+        if (const auto v = formats_->decimals.readPlain(text)) {
+            putValue(c.nulls, c.f64, r, *v);
+            return true;
+        }
+    } else if (c.type == TFieldType::Date) {
+        if (const auto d = formats_->dates.read(text)) {
+            putValue(c.nulls, c.i32, r, static_cast<std::int32_t>(memtable::dayNumber(*d)));
+            return true;
+        }
+    }
+    return false;
+}
+
 void TMemTableLoader::referTo(std::shared_ptr<const std::string> source) {
     source_.reset();
-    refers_.assign(columns_.size(), false);
+    refers_.assign(columns_.size(), 0);
     if (!source || source->size() >= TMemTable::Column::kOwn) return;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         TMemTable::Column& c = *columns_[i];
         if (c.type != TFieldType::String || (!c.entries.empty() && c.source != source)) continue;
         c.source = source;
-        refers_[i] = true;
+        refers_[i] = 1;
     }
     source_ = std::move(source);
 }

@@ -80,6 +80,13 @@ TEST(StringPositionsTest, EscapesAndLayoutsThatCannotBeFollowed) {
         {"a record whose first name is escaped gives nothing; the next is found again",
          R"({"d":[{"n\u00e3o":"a","b":"c"},{"x":"y"}]})",
          {{"-", "-"}, {"y"}}},
+        {"numbers, true, false and null written in every form are passed over to the next member",
+         R"({"d":[{"n":0,"a":"p","t":true,"b":"q","f":false,"c":"r","z":null,"e":"s"},)"
+         R"({"n":-0,"a":"t","n2":1E2,"b":"u","n3":-12,"c":"v","n4":18446744073709551615,"e":"w"},)"
+         R"({"n":-9223372036854775808,"a":"x","n2":10.0,"b":"y","n3":9999999999,"c":"z","n4":1e-7,"e":"k"}]})",
+         {{"-", "p", "-", "q", "-", "r", "-", "s"},
+          {"-", "t", "-", "u", "-", "v", "-", "w"},
+          {"-", "x", "-", "y", "-", "z", "-", "k"}}},
         {"a repeated name: each member in its place", R"({"d":[{"a":"1","a":"2"}]})", {{"1", "2"}}},
         {"records with no members and records of other layouts",
          R"({"d":[{},{"a":"x"},{"b":"y","a":"w"},{}]})",

@@ -56,14 +56,16 @@ Outcome throughSetter(int field, std::string_view text) {
     return o;
 }
 
-Outcome throughLoader(int field, std::string_view text) {
+// plainFirst: the text offered to setPlainText first, as loads with their own refusals do;
+// setString takes what it declines.
+Outcome throughLoader(int field, std::string_view text, bool plainFirst = false) {
     TMemTable t(loaderFields());
     Outcome o;
     {
         TMemTableLoader loader(t);
         loader.beginRow();
         try {
-            loader.setString(field, text);
+            if (!plainFirst || !loader.setPlainText(field, text)) loader.setString(field, text);
         } catch (const EMemTableError& e) {
             o.error = e.what();
         }
@@ -98,7 +100,8 @@ TEST(MemTableLoader, ConvertsTextsExactlyAsTheSetters) {
         // dates in the quick form and around it
         "19/09/2019", "01/01/0000", "29/02/2019", "29/02/2020", "31/04/2019", "00/01/2019", "01/13/2019",
         "1/9/2019", "19/09/19", "19-09-2019", "19/09/2019 ", "19/09/201x", "2019-09-19", "2019-02-30",
-        "99/99/9999", "19/09/20190",
+        "99/99/9999", "19/09/20190", "1/09/2019", "18/9/2019", " 1/09/2019", "1/09/2019 ", "1//2019", "1/09/",
+        "/09/2019", "1/09/2019/", "1-09/2019", "123/09/2019", "1/09/12345",
         // times and date-times go through the general parsers
         "10:20:30", "23:59", "25:61", "19/09/2019 10:20",
         // texts for the sized text field
@@ -107,9 +110,11 @@ TEST(MemTableLoader, ConvertsTextsExactlyAsTheSetters) {
         installRegionalSettings(rs);
         for (int field = 0; field < static_cast<int>(loaderFields().size()); ++field)
             for (const std::string& text : texts)
-                EXPECT_EQ(throughLoader(field, text), throughSetter(field, text))
-                    << "field " << loaderFields()[static_cast<std::size_t>(field)].name << ", text '" << text
-                    << "', decimal separator '" << rs.decimalSeparator << "'";
+                for (const bool plainFirst : {false, true})
+                    EXPECT_EQ(throughLoader(field, text, plainFirst), throughSetter(field, text))
+                        << "field " << loaderFields()[static_cast<std::size_t>(field)].name << ", text '"
+                        << text << "', decimal separator '" << rs.decimalSeparator << "'"
+                        << (plainFirst ? ", plain form first" : "");
     }
     installRegionalSettings(RegionalSettings::brazilian());
 }
@@ -125,7 +130,9 @@ TEST(MemTableLoader, DecimalTextsRoundAsTheGeneralParse) {
             if (k == at && k > 0) text += ',';
             text += static_cast<char>('0' + digit(rng));
         }
-        ASSERT_EQ(throughLoader(0, text), throughSetter(0, text)) << text;
+        const Outcome expected = throughSetter(0, text);
+        ASSERT_EQ(throughLoader(0, text), expected) << text;
+        ASSERT_EQ(throughLoader(0, text, true), expected) << text << ", plain form first";
     }
 }
 
