@@ -58,17 +58,7 @@ TAllStoresView::TAllStoresView(HWND parent)
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(cellFont_.get()), FALSE);
     SendMessageW(export_, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), FALSE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, module, nullptr);
-    std::wstring tip = ui::wide(kAllStoresExportHint);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(export_);
-    info.lpszText = tip.data(); // the control keeps a copy
-    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    toolTips_.add(hwnd(), export_, ui::wide(kAllStoresExportHint));
     for (int c = 0; c <= kAllStoresColumns; ++c) {
         LVCOLUMNW column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -208,10 +198,6 @@ LRESULT TAllStoresView::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_DESTROY:
-        if (toolTips_) DestroyWindow(toolTips_);
-        toolTips_ = nullptr;
-        break;
     case WM_NOTIFY: {
         auto& header = *reinterpret_cast<NMHDR*>(lParam);
         if (header.hwndFrom == list_ && header.code == NM_CUSTOMDRAW)

@@ -12,6 +12,7 @@
 
 #include "dashboard/model/AllStores.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane {
@@ -44,7 +45,7 @@ private:
     AllStoresGrid grid_;
     HWND list_ = nullptr;
     HWND export_ = nullptr;
-    HWND toolTips_ = nullptr; // a pop-up, destroyed with this window
+    ui::ToolTips toolTips_;
     ui::Font headingFont_, buttonFont_, cellFont_, boldFont_;
 };
 

@@ -83,7 +83,7 @@ TSideBar::TSideBar(HWND parent, SideBarActions& actions)
     allStoresBox_ = makeChild(WC_BUTTONW, L"", BS_GROUPBOX, kAllStoresBox);
     allStores_ =
         makeChild(WC_BUTTONW, ui::wide(kAllStoresChoice).c_str(), BS_RADIOBUTTON | WS_TABSTOP, kAllStores);
-    addToolTip(allStores_, ui::wide(kAllStoresHint));
+    toolTips_.add(hwnd(), allStores_, ui::wide(kAllStoresHint));
     // Leaving Dt1 always refreshed; Dt2 refreshed only on its changes.
     dt1Field_ = std::make_unique<TDateField>(
         hwnd(), dt1_, kDt1PauseTimer, DateEntryPolicy::Leaving::Refreshes, [this] { actions_.Dt1Change(); });
@@ -94,22 +94,6 @@ TSideBar::TSideBar(HWND parent, SideBarActions& actions)
 }
 
 TSideBar::~TSideBar() = default;
-
-// A tool tip over `control`, shown as the pointer rests on it.
-void TSideBar::addToolTip(HWND control, const std::wstring& tip) {
-    if (!toolTips_) {
-        toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
-    }
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(control);
-    info.lpszText = const_cast<wchar_t*>(tip.c_str()); // the control keeps a copy
-    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-}
 
 HWND TSideBar::eLojasItem(int index) const {
     return index >= 0 && index < kStoreCount ? items_[std::size_t(index)] : nullptr;

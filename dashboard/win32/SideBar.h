@@ -13,6 +13,7 @@
 #include "dashboard/model/DashboardScreen.h"
 #include "dashboard/win32/DateField.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 #include "shell/StoreTable.h"
 
@@ -43,7 +44,7 @@ public:
     HWND eLojas() const { return eLojas_; }
     HWND eLojasItem(int index) const;
     HWND eTodasLojas() const { return allStores_; }
-    HWND toolTips() const { return toolTips_; }
+    HWND toolTips() const { return toolTips_.hwnd(); }
     // Marks or clears "Todas as lojas" (the store keeps its mark: it is what the panel shows).
     void setAllStoresChosen(bool chosen);
 
@@ -56,7 +57,6 @@ protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void addToolTip(HWND control, const std::wstring& tip);
     void layout();
     void paint();
     void onNotify(const NMHDR& header);
@@ -70,7 +70,7 @@ private:
     std::array<HWND, kStoreCount> items_{};
     HWND allStoresBox_ = nullptr;
     HWND allStores_ = nullptr;
-    HWND toolTips_ = nullptr; // the tool tips of the side bar's controls
+    ui::ToolTips toolTips_; // the tool tips of the side bar's controls
     ui::Font captionFont_;
     ui::Font controlFont_;
     ui::Brush white_;

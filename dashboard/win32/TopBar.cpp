@@ -45,18 +45,7 @@ HWND TTopBar::makeButton(int id, const std::wstring& caption, const std::wstring
     const HWND button =
         CreateWindowExW(0, WC_BUTTONW, caption.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0,
                         hwnd(), reinterpret_cast<HMENU>(INT_PTR(id)), ui::thisModule(), nullptr);
-    if (!toolTips_) {
-        toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
-    }
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(button);
-    info.lpszText = const_cast<wchar_t*>(tip.c_str()); // the control keeps a copy
-    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    toolTips_.add(hwnd(), button, tip);
     return button;
 }
 
@@ -193,11 +182,6 @@ LRESULT TTopBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
         }
-        break;
-    case WM_DESTROY:
-        // The tool tip window is a pop-up owned by the host's top-level window, not a child.
-        if (toolTips_) DestroyWindow(toolTips_);
-        toolTips_ = nullptr;
         break;
     }
     return defaultHandling(message, wParam, lParam);

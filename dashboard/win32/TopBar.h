@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane {
@@ -29,7 +30,7 @@ public:
     HWND btn() const { return btn_; }
     HWND SpeedButton1() const { return speedButton1_; }
     HWND SpeedButton2() const { return speedButton2_; }
-    HWND toolTips() const { return toolTips_; }
+    HWND toolTips() const { return toolTips_.hwnd(); }
 
     // The side-bar toggle's caption: "<<" or ">>".
     std::wstring btnCaption() const;
@@ -64,7 +65,7 @@ private:
     HWND btn_ = nullptr;
     HWND speedButton1_ = nullptr;
     HWND speedButton2_ = nullptr;
-    HWND toolTips_ = nullptr;
+    ui::ToolTips toolTips_;
     ui::Font toggleFont_;
     ui::Font buttonFont_;
     ui::Font labelFont_;

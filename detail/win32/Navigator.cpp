@@ -44,34 +44,20 @@ TNavigator::TNavigator(HWND parent, NavigatorActions& actions) : actions_(action
             .bounds = {0, 0, ui::scaled(kWidth), ui::scaled(kHeight)},
             .parent = parent,
             .background = GetSysColorBrush(COLOR_BTNFACE)});
-    toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
     int i = 0;
     for (const NavigatorButton& b : navigatorButtons()) {
         const HWND button = CreateWindowExW(
             0, WC_BUTTONW, ui::wide(b.name).c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, hwnd(),
             reinterpret_cast<HMENU>(INT_PTR(kFirstId + i)), ui::thisModule(), nullptr);
-        addToolTip(button, b.hint);
+        toolTips_.add(hwnd(), button, ui::wide(b.hint));
         buttons_[std::size_t(i++)] = button;
     }
     export_ = CreateWindowExW(0, WC_BUTTONW, ui::wide(kExportCaption).c_str(),
                               WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, hwnd(),
                               reinterpret_cast<HMENU>(INT_PTR(kExportId)), ui::thisModule(), nullptr);
     SendMessageW(export_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    addToolTip(export_, kExportHint);
+    toolTips_.add(hwnd(), export_, ui::wide(kExportHint));
     layout();
-}
-
-void TNavigator::addToolTip(HWND button, std::string_view hint) {
-    std::wstring text = ui::wide(hint);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(button);
-    info.lpszText = text.data(); // the tool tip keeps a copy
-    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TNavigator::layout() {

@@ -3,8 +3,8 @@
 // last row of the bound table) drawn by the program, each with its hint as a tool tip, and
 // beside them the flat "Exportar" button that writes the visible rows to a spreadsheet.
 #include <array>
-#include <string_view>
 
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane {
@@ -26,7 +26,7 @@ public:
 
     HWND button(int index) const { return buttons_.at(std::size_t(index)); }
     HWND exportButton() const { return export_; }
-    HWND toolTips() const { return toolTips_; }
+    HWND toolTips() const { return toolTips_.hwnd(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -34,12 +34,11 @@ protected:
 private:
     void layout();
     void draw(const DRAWITEMSTRUCT& item) const;
-    void addToolTip(HWND button, std::string_view hint);
 
     NavigatorActions& actions_;
     std::array<HWND, 4> buttons_{};
     HWND export_ = nullptr;
-    HWND toolTips_ = nullptr;
+    ui::ToolTips toolTips_;
 };
 
 } // namespace sorvane

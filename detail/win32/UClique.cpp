@@ -57,17 +57,7 @@ TfrmLocalizarPedido::TfrmLocalizarPedido(HWND owner, std::string_view caption, i
 
 // The column titles' tool tip says what a click does and which key does it from the keyboard.
 void TfrmLocalizarPedido::addTitleHint() {
-    titleTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
-    const std::wstring text = ui::wide(kColumnTitleHint);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(grid_->header());
-    info.lpszText = const_cast<wchar_t*>(text.c_str()); // the control keeps a copy
-    SendMessageW(titleTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    titleTips_.add(hwnd(), grid_->header(), ui::wide(kColumnTitleHint));
 }
 
 TfrmLocalizarPedido::~TfrmLocalizarPedido() {

@@ -20,6 +20,7 @@
 #include "detail/win32/FilterPanel.h"
 #include "detail/win32/ValueChecklistDialog.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane {
@@ -62,7 +63,7 @@ public:
     TFilterPanel& Panel1() { return *Panel1_; }
     TNavigator& DBNavigator2() { return Panel3_->navigator(); }
     const TColumnMenus& menus() const { return menus_; }
-    HWND titleToolTips() const { return titleTips_; } // the column titles' tool tip
+    HWND titleToolTips() const { return titleTips_.hwnd(); } // the column titles' tool tip
 
     // ---- Grid and menus ------------------------------------------------------------------
     // A click on a column title: chooses the column's menu and opens it at `screen`. A right
@@ -117,8 +118,8 @@ private:
     std::unique_ptr<TBottomBar> Panel2_;
     std::unique_ptr<TFilterPanel> Panel1_;
     TColumnMenus menus_;
-    HWND titleTips_ = nullptr; // a pop-up owned by this window, destroyed with it
-    int currentColumn_ = 0;    // the column a keyboard menu opens for: the one chosen last
+    ui::ToolTips titleTips_;
+    int currentColumn_ = 0; // the column a keyboard menu opens for: the one chosen last
     TValueChecklistDialog* valueChecklist_ = nullptr; // the value checklist while it is open
     bool fitted_ = false;
     // The request's store and period, for the proposed export name.

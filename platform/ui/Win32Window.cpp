@@ -12,18 +12,22 @@ HINSTANCE thisModule() {
 }
 
 namespace {
-bool& windowsLeftToTheSystem() {
+bool& leftToTheSystem() {
     static bool left = false;
     return left;
 }
 } // namespace
 
 void Win32Window::leaveWindowsToTheSystem() {
-    windowsLeftToTheSystem() = true;
+    leftToTheSystem() = true;
+}
+
+bool Win32Window::windowsLeftToTheSystem() {
+    return leftToTheSystem();
 }
 
 Win32Window::~Win32Window() {
-    if (hwnd_ && !windowsLeftToTheSystem()) {
+    if (hwnd_ && !leftToTheSystem()) {
         // Detach first: the messages of the destruction must not reach a half-destroyed object.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);

@@ -22,6 +22,7 @@ public:
     // At the end of the process the system takes the windows down itself: objects destroyed
     // from then on leave their windows alone.
     static void leaveWindowsToTheSystem();
+    static bool windowsLeftToTheSystem();
 
 protected:
     Win32Window() = default;

@@ -74,42 +74,16 @@ HWND TPreviewToolBar::makeControl(const ToolItem& item) {
         return nullptr;
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    addTip(control, item.tip);
+    toolTips_.add(hwnd(), control, item.tip);
     return control;
 }
 
-void TPreviewToolBar::addTip(HWND control, const wchar_t* tip) {
-    if (!toolTips_)
-        toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, ui::thisModule(), nullptr);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(control);
-    info.lpszText = const_cast<wchar_t*>(tip);
-    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
 void TPreviewToolBar::setTip(int id, const std::wstring& tip) {
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(control(id));
-    info.lpszText = const_cast<wchar_t*>(tip.c_str());
-    SendMessageW(toolTips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    toolTips_.setText(control(id), tip);
 }
 
 std::wstring TPreviewToolBar::tip(int id) const {
-    wchar_t text[512] = {};
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = hwnd();
-    info.uId = reinterpret_cast<UINT_PTR>(control(id));
-    info.lpszText = text;
-    SendMessageW(toolTips_, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
-    return text;
+    return toolTips_.text(control(id));
 }
 
 ui::Font previewFont() {
@@ -154,11 +128,6 @@ LRESULT TPreviewToolBar::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         // The window the bar belongs to handles the commands.
         return SendMessageW(parent(), WM_COMMAND, wParam, lParam);
-    case WM_DESTROY:
-        // The tool tip window is a pop-up owned by the bar's top-level window, not a child.
-        if (toolTips_) DestroyWindow(toolTips_);
-        toolTips_ = nullptr;
-        break;
     }
     return defaultHandling(message, wParam, lParam);
 }

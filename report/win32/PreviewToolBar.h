@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane::report {
@@ -57,7 +58,7 @@ public:
     HWND control(int id) const { return GetDlgItem(hwnd(), id); }
     HWND zoomBox() const { return control(kZoomBox); }
     HWND findEdit() const { return control(kFindEdit); }
-    HWND toolTips() const { return toolTips_; }
+    HWND toolTips() const { return toolTips_.hwnd(); }
     // The zoom box's edit text and the find box's text.
     std::wstring zoomText() const;
     void setZoomText(const std::wstring& text);
@@ -71,11 +72,10 @@ protected:
 
 private:
     HWND makeControl(const ToolItem& item);
-    void addTip(HWND control, const wchar_t* tip);
     void layout();
 
     ui::Font font_;
-    HWND toolTips_ = nullptr;
+    ui::ToolTips toolTips_;
 };
 
 } // namespace sorvane::report

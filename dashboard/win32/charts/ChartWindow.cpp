@@ -20,7 +20,8 @@ enum ControlId { kCancel = 301, kExportPngId, kExportCsvId, kCloseId };
 // paints, so a click on "Cancelar" and the repaint get in between two requests (a posted
 // message would come before them).
 constexpr UINT_PTR kLoadTimer = 1;
-constexpr int kBarHeight = 28; // design pixels of the bottom row
+constexpr UINT_PTR kChartTool = 1; // the one tool of the tool tip, over the chart
+constexpr int kBarHeight = 28;     // design pixels of the bottom row
 constexpr int kGapListHeight = 48;
 constexpr int kMargin = 8;
 
@@ -78,17 +79,8 @@ void TChartWindow::createControls() {
     close_ = make(WC_BUTTONW, kCloseChart, WS_TABSTOP | BS_PUSHBUTTON, kCloseId);
 
     // One tool over the whole window; its text is asked for (the hovered point's).
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                            module, nullptr);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_SUBCLASS;
-    info.hwnd = hwnd();
-    info.uId = 1;
-    info.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, scaled(400));
+    tips_.addArea(hwnd(), kChartTool, RECT{});
+    tips_.setMaxWidth(scaled(400));
 }
 
 RECT TChartWindow::chartArea() const {
@@ -128,12 +120,7 @@ void TChartWindow::layout() {
         right -= m;
     }
     MoveWindow(summary_, left, rowTop, std::max(0, right - left), h, TRUE);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = hwnd();
-    info.uId = 1;
-    info.rect = area;
-    SendMessageW(tips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+    tips_.moveArea(kChartTool, area);
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -198,7 +185,7 @@ void TChartWindow::onMouseMove(POINT at) {
     const int i = TChartPainter::pointAt(geometry(), at);
     if (i == hovered_) return;
     hovered_ = i;
-    SendMessageW(tips_, TTM_UPDATE, 0, 0);
+    tips_.refresh();
 }
 
 void TChartWindow::showModal() {
@@ -265,7 +252,7 @@ LRESULT TChartWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         break;
     case WM_NOTIFY: {
         const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-        if (header.hwndFrom == tips_ && header.code == TTN_GETDISPINFOW) {
+        if (header.hwndFrom == tips_.hwnd() && header.code == TTN_GETDISPINFOW) {
             auto& info = *reinterpret_cast<NMTTDISPINFOW*>(lParam);
             POINT at;
             GetCursorPos(&at);

@@ -13,6 +13,7 @@
 #include "dashboard/model/FigureHistory.h"
 #include "dashboard/win32/charts/ChartPainter.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Win32Window.h"
 
 namespace sorvane {
@@ -73,7 +74,7 @@ private:
     ui::Font font_;
     HWND progress_ = nullptr, cancel_ = nullptr, summary_ = nullptr, gaps_ = nullptr;
     HWND exportPng_ = nullptr, exportCsv_ = nullptr, close_ = nullptr;
-    HWND tips_ = nullptr;    // one tool over the chart, its text the hovered point's
+    ui::ToolTips tips_;      // one tool over the chart, its text the hovered point's
     bool gapsShown_ = false; // the gap list is on screen (a point has no value)
     int hovered_ = -1;       // the point under the pointer
     std::wstring tipText_;   // kept for the tool tip's callback
