@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/CueBanner.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalLoop.h"
@@ -46,7 +47,7 @@ TValueChecklistDialog::TValueChecklistDialog(HWND owner, HFONT font, ValueCheckl
             .parent = owner,
             .background = GetSysColorBrush(COLOR_BTNFACE)});
     search_ = child(WC_EDITW, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kSearch);
-    SendMessageW(search_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ui::wide(kSearchHint).c_str()));
+    ui::setCueBanner(search_, ui::wide(kSearchHint));
     selectAll_ = child(WC_BUTTONW, kSelectAll, WS_TABSTOP | BS_3STATE, kSelectAllBox);
     values_ = child(WC_LISTVIEWW, "",
                     WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |

@@ -48,6 +48,9 @@ TEST_F(DetailWindowTest, FilterByValuesFromTheColumnMenu) {
          [&] {
              ASSERT_NE(form->valueChecklist(), nullptr);
              EXPECT_EQ(windowText(dialog().hwnd()), "Filtrar por valores - Fornecedor");
+             wchar_t hint[32] = {};
+             SendMessageW(dialog().search(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(hint), 32);
+             EXPECT_STREQ(hint, L"Pesquisar") << "the search box's hint, drawn in the empty box";
              EXPECT_FALSE(IsWindowEnabled(form->hwnd())) << "modal over the detail window";
              EXPECT_EQ(values(dialog()), (std::vector<std::string>{
                                              "[x] ABRAVE  (1)", "[x] CORDA LTDA  (1)", "[x] MOTO ABC  (1)",
