@@ -159,8 +159,9 @@ void TFigureLabel::changed(bool relaidOut) {
 
 void TFigureLabel::drawText(QPainter& p, QPoint topLeft) {
     if (!shown_.valid || shown_.text != text()) layOut(shown_, text());
-    p.setPen(fontColour());
-    p.setFont(font());
+    // The glyph run and the text layout carry their font; the pen gives the colour.
+    const QColor colour = fontColour();
+    if (p.pen().color() != colour) p.setPen(colour);
     const QPointF origin(topLeft.x() + width() - shown_.width, topLeft.y() + shown_.top);
     if (shown_.run)
         p.drawGlyphRun(origin, *shown_.run);

@@ -1,5 +1,6 @@
 #include "dashboard/qt/SectionPicture.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -10,7 +11,7 @@
 
 namespace sorvane {
 
-TSectionPicture::TSectionPicture(QWidget* parent, const QImage& picture) : QLabel(parent) {
+TSectionPicture::TSectionPicture(QWidget* parent, const QImage& picture) : QLabel(parent), picture_(picture) {
     setPixmap(QPixmap::fromImage(picture));
     // The picture covers its whole rectangle, so the white under it is not painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,7 +77,16 @@ void TSectionPicture::showChanges() {
 void TSectionPicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = event->rect();
-    p.drawPixmap(area.topLeft(), pixmap(), area);
+    // The picture's pixels copied as they are, in the format of what is painted on (the window's
+    // back buffer), rather than converted pixel by pixel at every paint.
+    const QPaintDevice* device = p.paintEngine()->paintDevice();
+    const QImage::Format format = device && device->devType() == QInternal::Image
+                                      ? static_cast<const QImage*>(device)->format()
+                                      : QImage::Format_RGB32;
+    if (inDeviceFormat_.format() != format) inDeviceFormat_ = picture_.convertToFormat(format);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), inDeviceFormat_); // clipped to the area painted: a copy of its lines
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const Figure& f : figures_) {
         const QRect place = placeOf(*f.label);
         if (place.intersects(area)) f.label->drawText(p, place.topLeft());

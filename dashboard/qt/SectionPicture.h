@@ -48,6 +48,8 @@ private:
     };
     QRect placeOf(const TFigureLabel& label) const;
 
+    QImage picture_;
+    QImage inDeviceFormat_;       // the picture as last painted on
     std::vector<Figure> figures_; // top to bottom, as they were added
     bool scheduled_ = false;      // a showChanges is posted to the event loop
 };
