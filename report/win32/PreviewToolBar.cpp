@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/ui/CueBanner.h"
+
 namespace sorvane::report {
 namespace {
 
@@ -68,7 +70,7 @@ HWND TPreviewToolBar::makeControl(const ToolItem& item) {
         control = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd(),
                                   menuId, ui::thisModule(), nullptr);
-        SendMessageW(control, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(item.caption));
+        ui::setCueBanner(control, item.caption);
         break;
     case ToolKind::Gap:
         return nullptr;

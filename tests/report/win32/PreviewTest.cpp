@@ -118,6 +118,10 @@ TEST_F(PreviewWindow, ToolBarHasTheLinuxPreviewsItemsWithTipsAndTheZoomBoxItsSte
                    kZoomOutCommand, kFindCommand, kCopyCommand, kOutlineCommand, kCloseCommand, kOpenCommand,
                    kSaveCommand})
         EXPECT_NE(form.toolBar().control(id), nullptr) << id;
+    // The find box's hint, also where the host's common controls draw none themselves.
+    wchar_t hint[32] = {};
+    EXPECT_TRUE(SendMessageW(form.toolBar().findEdit(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(hint), 32));
+    EXPECT_STREQ(hint, L"Localizar texto");
     const HWND zoom = form.toolBar().zoomBox();
     ASSERT_EQ(SendMessageW(zoom, CB_GETCOUNT, 0, 0), LRESULT(zoomSteps().size() + 2));
     wchar_t item[64] = {};
