@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 
 #include <memory>
@@ -236,7 +238,7 @@ TEST(FigurePanelRefill, LabelsEndFittedAndPaintedAsAfterASingleFill) {
 // What the window shows after each fill, as the event loop painted it (only the places that
 // changed), is what a fresh picture of the window shows: no figure is left as it was, and no
 // piece of an earlier, wider text stays behind. Same store again, store changes, large figures
-// then small ones, and a figure's colour alone changing.
+// then small ones, a figure's colour alone changing, and the panel scrolled.
 TEST(FigurePanelRefill, TheWindowOnScreenShowsEveryFill) {
     QWidget host;
     auto form = openFilled(host);
@@ -260,6 +262,12 @@ TEST(FigurePanelRefill, TheWindowOnScreenShowsEveryFill) {
     TFigureLabel* figure = form->figureLabel("Label3");
     figure->setFontColour(figure->fontColour() == QColor(Qt::red) ? Qt::black : Qt::red);
     expectOnScreenAsDrawn("colour of Label3");
+    QScrollBar* scroll = form->findChild<QScrollArea*>(QStringLiteral("SC"))->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the panel is wider than its box";
+    for (int at : {scroll->maximum() / 3, scroll->maximum(), 0}) {
+        scroll->setValue(at);
+        expectOnScreenAsDrawn("scrolled to " + std::to_string(at));
+    }
 }
 
 } // namespace
