@@ -1,10 +1,13 @@
 #include "dashboard/qt/FigureGlyphs.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPointF>
 #include <QTextLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace sorvane {
@@ -48,7 +51,7 @@ int FigureGlyphs::indexOf(QChar c) {
     return -1;
 }
 
-FigureGlyphs::FigureGlyphs(const QFont& font) {
+FigureGlyphs::FigureGlyphs(const QFont& font) : font_(font) {
     // Each character alone: one glyph, its advance.
     for (int i = 0; i < kAlphabetSize; ++i) {
         const Laid one = layOut(QString(kAlphabet[i]), font);
@@ -110,6 +113,53 @@ std::optional<FigureGlyphs::Placed> FigureGlyphs::place(const QString& text) con
     placed.run.setGlyphIndexes(glyphs);
     placed.run.setPositions(positions);
     return placed;
+}
+
+std::optional<FigureGlyphs::Underline> FigureGlyphs::underlineAt(qreal top) const {
+    if (underline_ && underline_->first == top) return underline_->second;
+    std::optional<Underline> found;
+    if (usable_ && font_.underline()) {
+        QFont plainFont = font_;
+        plainFont.setUnderline(false);
+        const QString text = QStringLiteral("0,0");
+        const auto draw = [&](const QFont& f, QPointF at) {
+            QImage image(64, 32, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QTextLayout layout(text, f);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            QPainter p(&image);
+            p.setPen(Qt::black);
+            layout.draw(&p, at);
+            return std::pair(image, line.naturalTextWidth());
+        };
+        bool same = true;
+        for (qreal fraction : {0.0, 0.25, 0.5, 0.75}) {
+            const QPointF at(8 + fraction, top);
+            const auto [underlined, width] = draw(font_, at);
+            const QImage plain = draw(plainFont, at).first;
+            // The pixels the underline changed, and the band they should make.
+            QRect band;
+            for (int y = 0; y < underlined.height(); ++y)
+                for (int x = 0; x < underlined.width(); ++x)
+                    if (underlined.pixel(x, y) != plain.pixel(x, y)) band |= QRect(x, y, 1, 1);
+            const qreal start = at.x() + reference_.positions()[0].x();
+            const int left = int(std::floor(start)), right = int(std::floor(start + width));
+            if (band.isEmpty() || band.left() != left || band.right() != right - 1) same = false;
+            for (int y = band.top(); same && y <= band.bottom(); ++y)
+                for (int x = band.left(); same && x <= band.right(); ++x)
+                    same = underlined.pixel(x, y) == qRgb(0, 0, 0);
+            if (!same) break;
+            const Underline u{band.top(), band.height()};
+            if (found && (found->row != u.row || found->rows != u.rows)) same = false;
+            found = u;
+        }
+        if (!same) found.reset();
+    }
+    underline_ = std::pair(top, found);
+    return found;
 }
 
 const FigureGlyphs& FigureGlyphs::of(const QFont& font) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace sorvane {
 
@@ -29,6 +30,17 @@ public:
     // Ascent plus descent of the line such a text is laid out on.
     qreal lineHeight() const { return lineHeight_; }
 
+    // The underline of an underlined font, which a glyph run does not draw where the text layout
+    // does once it is painted at its place in a window. The text layout draws it as a solid band
+    // of `rows` pixel rows from `row` (counted from the whole pixel above a line whose top lies at
+    // `top`), across the pixel columns from the text's start to its end; that is checked once
+    // per font and line top against texts the text layout draws at several fractions of a pixel.
+    // nullopt: the font's underline is not drawn that way, the text layout draws it.
+    struct Underline {
+        int row = 0, rows = 0;
+    };
+    std::optional<Underline> underlineAt(qreal top) const;
+
     // The glyphs of the font in `font` (kept per font for the life of the process).
     static const FigureGlyphs& of(const QFont& font);
 
@@ -36,7 +48,9 @@ private:
     static constexpr int kAlphabetSize = 13;
     static int indexOf(QChar c);
 
+    QFont font_;
     bool usable_ = false;
+    mutable std::optional<std::pair<qreal, std::optional<Underline>>> underline_; // for one line top
     QGlyphRun reference_; // font and decorations of the runs made
     qreal lineHeight_ = 0;
     std::array<quint32, kAlphabetSize> glyph_{};

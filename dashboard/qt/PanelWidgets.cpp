@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace sorvane {
 
 namespace {
@@ -91,16 +93,21 @@ void TFigureLabel::layOut(Layout& l, const QString& text) {
     l.valid = true;
     if (!glyphs_) glyphs_ = &FigureGlyphs::of(font());
     const FigureGlyphs& figureGlyphs = *glyphs_;
-    // A glyph run draws its underline away from the text once it is painted at its place in a
-    // window (the decoration misses the painter's offset), so underlined figures keep the text
-    // layout.
-    if (auto placed = font().underline() ? std::nullopt : figureGlyphs.place(text)) {
+    const qreal top = (height_ - figureGlyphs.lineHeight()) / 2;
+    // An underlined figure's glyph run goes without its underline, which is drawn apart where
+    // the text layout draws it (see FigureGlyphs::underlineAt); a font whose underline cannot be
+    // drawn so keeps the text layout.
+    const auto underline = font().underline() ? figureGlyphs.underlineAt(top) : std::nullopt;
+    if (auto placed = font().underline() && !underline ? std::nullopt : figureGlyphs.place(text)) {
         l.run = std::move(placed->run);
+        l.run->setUnderline(false);
+        l.underline = underline;
         l.glyphs.reset();
         l.width = placed->width;
-        l.top = (height_ - figureGlyphs.lineHeight()) / 2;
+        l.top = top;
         return;
     }
+    l.underline.reset();
     l.run.reset();
     l.glyphs = std::make_unique<QTextLayout>(text, font());
     l.glyphs->setCacheEnabled(true); // keeps the shaped glyphs for every paint
@@ -163,10 +170,16 @@ void TFigureLabel::drawText(QPainter& p, QPoint topLeft) {
     const QColor colour = fontColour();
     if (p.pen().color() != colour) p.setPen(colour);
     const QPointF origin(topLeft.x() + width() - shown_.width, topLeft.y() + shown_.top);
-    if (shown_.run)
-        p.drawGlyphRun(origin, *shown_.run);
-    else
+    if (!shown_.run) {
         shown_.glyphs->draw(&p, origin);
+        return;
+    }
+    p.drawGlyphRun(origin, *shown_.run);
+    if (const auto& u = shown_.underline) {
+        const qreal start = origin.x() + shown_.run->positions().constFirst().x();
+        const int left = int(std::floor(start)), right = int(std::floor(start + shown_.width));
+        p.fillRect(QRect(left, topLeft.y() + u->row, right - left, u->rows), colour);
+    }
 }
 
 void TFigureLabel::paintEvent(QPaintEvent*) {

@@ -15,11 +15,10 @@
 #include <optional>
 
 #include "dashboard/model/PanelTable.h"
+#include "dashboard/qt/FigureGlyphs.h"
 #include "dashboard/qt/SectionPicture.h"
 
 namespace sorvane {
-
-class FigureGlyphs;
 
 QColor toQColor(Rgb c);
 
@@ -73,11 +72,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // A text ready to paint: its glyph run put together from the font's figure glyphs, or,
-    // for other texts, its text layout.
+    // A text ready to paint: its glyph run put together from the font's figure glyphs (with the
+    // underline drawn apart), or, for other texts, its text layout.
     struct Layout {
         QString text;
         std::optional<QGlyphRun> run;
+        std::optional<FigureGlyphs::Underline> underline;
         std::unique_ptr<QTextLayout> glyphs;
         qreal width = 0, top = 0; // advance; top of the line, centred in the row
         bool valid = false;

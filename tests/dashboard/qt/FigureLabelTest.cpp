@@ -143,7 +143,8 @@ TEST_F(FigureLabel, ColourChangeKeepsThePaletteAndRepaints) {
 
 // A figure's glyph run, put together without shaping, holds the glyphs and positions the text
 // layout gives, in every font of the panel, for texts that hold every pair of the figure
-// characters; other texts are left to the text layout.
+// characters; other texts are left to the text layout. Underlined fonts get their underline
+// drawn apart.
 TEST(FigureGlyphs, PlacesFiguresWhereTheTextLayoutPutsThem) {
     const QString alphabet = QStringLiteral("0123456789.,-");
     QStringList texts{QStringLiteral("0,00"), QStringLiteral("-1.234.567,89"), QStringLiteral("7")};
@@ -175,6 +176,10 @@ TEST(FigureGlyphs, PlacesFiguresWhereTheTextLayoutPutsThem) {
             EXPECT_EQ(placed->width, line.naturalTextWidth()) << text.toStdString();
             EXPECT_EQ(glyphs.lineHeight(), line.ascent() + line.descent());
         }
+        // The underline drawn apart for the panel's underlined fonts (the labels show that it
+        // lies where the text layout draws it).
+        EXPECT_EQ(bool(glyphs.underlineAt((kRowHeight - glyphs.lineHeight()) / 2)), font.underline())
+            << font.toString().toStdString();
         EXPECT_FALSE(glyphs.place(QStringLiteral("Label3")));
         EXPECT_FALSE(glyphs.place(QString()));
     }
