@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +18,8 @@
 #include <future>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/crypto/Crypto.h"
@@ -162,6 +164,42 @@ int runAndWait(const std::vector<std::string>& args, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The service's lines are read by hand: std::regex's backtracking matcher allocates as it
+// goes and once threw std::bad_alloc on the log reader's thread, ending the benchmark.
+bool isWord(std::string_view s) {
+    return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+bool isNumber(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The port of the line "listening on https://127.0.0.1:PORT".
+std::optional<int> listeningPort(std::string_view line) {
+    constexpr std::string_view prefix = "listening on https://127.0.0.1:";
+    if (!line.starts_with(prefix)) return std::nullopt;
+    const std::string_view port = line.substr(prefix.size());
+    if (!isNumber(port) || port.size() > 5) return std::nullopt;
+    return std::stoi(std::string(port));
+}
+
+// A request line of the service's log: "METHOD TARGET STATUS MILLISECONDSms".
+std::optional<LoggedRequest> loggedRequest(std::string_view line) {
+    std::string_view words[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t space = i < 3 ? line.find(' ') : std::string_view::npos;
+        if (i < 3 && space == std::string_view::npos) return std::nullopt;
+        words[i] = line.substr(0, space);
+        if (!isWord(words[i])) return std::nullopt;
+        if (i < 3) line.remove_prefix(space + 1);
+    }
+    const std::string_view status = words[2], took = words[3];
+    if (status.size() != 3 || !isNumber(status) || !took.ends_with("ms") ||
+        !isNumber(took.substr(0, took.size() - 2)))
+        return std::nullopt;
+    return LoggedRequest{std::string(words[0]), std::string(words[1]), std::stoi(std::string(status))};
+}
+
 } // namespace
 
 fs::path ServiceProcess::executable() {
@@ -214,22 +252,18 @@ struct ServiceProcess::Impl {
     }
 
     void onOut(const std::string& line) {
-        static const std::regex ready(R"(^listening on https://127\.0\.0\.1:(\d+)$)");
-        std::smatch m;
         std::lock_guard lock(mutex);
         outText += line + "\n";
-        if (std::regex_match(line, m, ready)) port = std::stoi(m[1]);
+        if (const auto listening = listeningPort(line)) port = *listening;
         changed.notify_all();
     }
 
     void onErr(const std::string& line) {
-        static const std::regex request(R"(^(\S+) (\S+) (\d{3}) \d+ms$)");
-        std::smatch m;
         std::lock_guard lock(mutex);
         errLines.push_back(line);
         if (logCopy.is_open()) logCopy << line << std::endl; // readers see each line at once
-        if (std::regex_match(line, m, request)) {
-            requests.push_back(LoggedRequest{m[1], m[2], std::stoi(m[3])});
+        if (auto request = loggedRequest(line)) {
+            requests.push_back(std::move(*request));
             lastRequest = std::chrono::steady_clock::now();
         }
         changed.notify_all();
