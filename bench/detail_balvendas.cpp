@@ -104,8 +104,13 @@ BENCHMARK(BM_ClickToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // the window open (the request layer's last answer, the rows, the grid and its window, and what
 // the allocator kept of the load; nothing trimmed) less resident once it is closed, its request
 // layer replaced and the freed memory given back. Memory that earlier benchmarks freed is given
-// back before the window opens as well, so the figure is the same whatever ran before in the
-// process. Every figure is in MB of 10^6 bytes, as the answer's size is:
+// back before the window opens as well. The window measured is the process's second: the
+// product's windows open in a process that has loaded answers before, and after the first large
+// load glibc serves blocks up to tens of MB from its heap (its mmap threshold follows the largest
+// block freed) and gives back freed memory only past twice that, so what a load frees for a
+// moment stays resident while the window is open. A first window in a fresh process reads less;
+// the second reads the same whatever ran before in the process. Every figure is in MB of
+// 10^6 bytes, as the answer's size is:
 //   window_MB            what the open window holds
 //   window_to_answer     window_MB / answer_MB (the goal is at most 1.5)
 //   answer_text_MB       of window_MB: the answer's text the request layer keeps (the rows refer
@@ -119,6 +124,8 @@ double megabytes(long kib) {
 
 void BM_WindowMemory(benchmark::State& state) {
     fixture();
+    delete openWindow(); // the process's first window
+    QApplication::processEvents();
     double window = 0, text = 0, kept = 0;
     for (auto _ : state) {
         fixture().connection.setConnected(true); // no earlier answer held

@@ -95,9 +95,16 @@ private:
 // A column's distinct stored values, each with the last row holding it. A display text is a
 // function of the stored value alone, so each value is formatted at most once.
 struct Distinct {
-    double value; // the number, or a date/time's stored count
-    int row;      // the last row with that value
+    std::uint64_t key; // the stored value's bits: the number's, or a date/time's stored count
+    int row;           // the last row with that value
 };
+
+// The number a distinct value stands for (0 for dates and times).
+double numberOf(const Distinct& d, bool numeric) {
+    double v = 0;
+    if (numeric) std::memcpy(&v, &d.key, sizeof v);
+    return v;
+}
 
 std::uint64_t rawKey(const TMemTable& table, TFieldType type, int row, int field) {
     switch (type) {
@@ -121,66 +128,68 @@ std::uint64_t rawKey(const TMemTable& table, TFieldType type, int row, int field
     return 0;
 }
 
-// The index of each distinct key seen, in one flat table (open addressing, linear probing)
-// that doubles when half full: a column of 100 000 amounts is nearly all distinct values, and a
-// node per value allocated and freed was most of the fitting's time, while a column of a few
-// values keeps a table small enough to stay in the cache.
-class DistinctIndex {
+// The distinct values of a column, found through one flat table of positions in the list of
+// values (open addressing, linear probing) that doubles when half full: a column of 100 000
+// amounts is nearly all distinct values, and a node per value allocated and freed was most of
+// the fitting's time, while a column of a few values keeps a table small enough to stay in the
+// cache. A slot holds only the position (the key is the value's): the fitting runs once a
+// window is shown, and what it takes for a moment the allocator keeps for the process.
+class DistinctValues {
 public:
-    // The index given to `key`, or `next` when it is new (then it is kept for the key).
-    std::uint32_t find(std::uint64_t key, std::uint32_t next) {
-        Slot& s = slotOf(key);
-        if (s.index != kEmpty) return s.index;
-        s = Slot{key, next};
-        if (++used_ * 2 > slots_.size()) grow();
-        return next;
+    // Room for every row's value, given at once: pages never written cost nothing, and a list
+    // grown by doubling would hold two copies for a moment.
+    explicit DistinctValues(int rows) { values_.reserve(static_cast<std::size_t>(std::max(rows, 0))); }
+    // Counts `key` as seen in `row`: a new value, or the last row of one already seen.
+    void see(std::uint64_t key, int row) {
+        std::uint32_t& s = slotOf(key);
+        if (s != kEmpty) {
+            values_[s].row = row;
+            return;
+        }
+        s = static_cast<std::uint32_t>(values_.size());
+        values_.push_back({key, row});
+        if (values_.size() * 2 > slots_.size()) grow();
+    }
+    std::vector<Distinct> take() {
+        slots_ = {};
+        return std::move(values_);
     }
 
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t index;
-    };
-    Slot& slotOf(std::uint64_t key) {
+    std::uint32_t& slotOf(std::uint64_t key) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = MixedBits{}(key)&mask;; i = (i + 1) & mask) {
-            Slot& s = slots_[i];
-            if (s.index == kEmpty || s.key == key) return s;
+            std::uint32_t& s = slots_[i];
+            if (s == kEmpty || values_[s].key == key) return s;
         }
     }
     void grow() {
-        std::vector<Slot> old(slots_.size() * 2, Slot{0, kEmpty});
-        old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.index != kEmpty) slotOf(s.key) = s;
+        slots_.assign(slots_.size() * 2, kEmpty);
+        for (std::size_t v = 0; v < values_.size(); ++v)
+            slotOf(values_[v].key) = static_cast<std::uint32_t>(v);
     }
-    std::vector<Slot> slots_ = std::vector<Slot>(64, Slot{0, kEmpty});
-    std::size_t used_ = 0;
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64, kEmpty);
+    std::vector<Distinct> values_;
 };
 
 std::vector<Distinct> distinctValues(const TMemTable& table, int field) {
     const int rows = table.storedRowCount();
-    DistinctIndex seen;
-    std::vector<Distinct> values;
+    DistinctValues seen(rows);
     const TFieldType type = table.fieldDef(field).type;
     const bool numeric = table.fieldDef(field).isNumeric();
     for (int r = 0; r < rows; ++r) {
         if (table.isNullAt(r, field)) continue;
-        const double number = numeric ? table.floatAt(r, field) : 0.0;
         std::uint64_t key = 0;
-        if (numeric)
+        if (numeric) {
+            const double number = table.floatAt(r, field);
             std::memcpy(&key, &number, sizeof key);
-        else
+        } else {
             key = rawKey(table, type, r, field);
-        const auto next = static_cast<std::uint32_t>(values.size());
-        const std::uint32_t index = seen.find(key, next);
-        if (index == next)
-            values.push_back({number, r});
-        else
-            values[index].row = r;
+        }
+        seen.see(key, r);
     }
-    return values;
+    return seen.take();
 }
 
 // Whether a number column's texts are made only of a fixed frame (pattern text, sign, grouping,
@@ -215,12 +224,14 @@ class FrameBounds {
 public:
     FrameBounds(const TMemTable& table, int field, const std::vector<Distinct>& values,
                 CharacterWidths& characters) {
+        const bool numeric = table.fieldDef(field).isNumeric();
         for (int d = 0; d < 10; ++d) {
             const char c = static_cast<char>('0' + d);
             digit_[static_cast<std::size_t>(d)] = characters.estimate(std::string_view(&c, 1));
         }
         widestDigit_ = *std::max_element(digit_.begin(), digit_.end());
-        for (const Distinct& v : values) {
+        for (const Distinct& d : values) {
+            const Value v{numberOf(d, numeric), d.row};
             const auto key = groupOf(v.value);
             if (!key) continue;
             std::optional<Group>& g = groups_[slot(*key)];
@@ -236,7 +247,7 @@ public:
             Group& g = *groups_[k];
             const int integer = static_cast<int>(k % kDigitGroups);
             int frame = 0, others = 0;
-            for (const Distinct& end : {g.smallest, g.largest}) {
+            for (const Value& end : {g.smallest, g.largest}) {
                 const std::string text = table.displayTextAt(end.row, field);
                 int digitWidths = 0, digits = 0;
                 for (const char c : text)
@@ -260,8 +271,12 @@ public:
     }
 
 private:
+    struct Value {
+        double value;
+        int row;
+    };
     struct Group {
-        Distinct smallest, largest;
+        Value smallest, largest;
         int bound = 0; // frame and the digits other than the integer part's
     };
 
@@ -304,26 +319,29 @@ std::vector<int> widestValueWidths(const TMemTable& table,
     CharacterWidths characters(measure);
     // A value by its estimated width (or a bound of it) and its last row: the order in which
     // texts are taken for measuring, the likeliest widest first, the last rows first among
-    // equals.
+    // equals. `item` is the value's position among the distinct values while unformatted, and
+    // its text's among the texts formatted once it is.
     struct Ranked {
         int width;
         int row;
-        std::size_t value;
+        std::uint32_t item;
         bool operator<(const Ranked& o) const { return width != o.width ? width < o.width : row < o.row; }
     };
     for (int f = 0; f < table.fieldCount(); ++f) {
         if (table.fieldDef(f).type == TFieldType::String) continue;
         const std::vector<Distinct> values = distinctValues(table, f);
+        const bool numeric = table.fieldDef(f).isNumeric();
         std::optional<FrameBounds> bounds;
         if (hasFixedFrame(table.fieldDef(f))) bounds.emplace(table, f, values, characters);
         std::vector<Ranked> unformatted; // a heap by bound; unbounded values first
         unformatted.reserve(values.size());
         for (std::size_t i = 0; i < values.size(); ++i)
             unformatted.push_back(
-                {bounds ? bounds->bound(values[i].value).value_or(INT_MAX) : INT_MAX, values[i].row, i});
+                {bounds ? bounds->bound(numberOf(values[i], numeric)).value_or(INT_MAX) : INT_MAX,
+                 values[i].row, static_cast<std::uint32_t>(i)});
         std::make_heap(unformatted.begin(), unformatted.end());
         std::priority_queue<Ranked> formatted;
-        std::vector<std::string> texts(values.size());
+        std::vector<std::string> texts; // only those of the values formatted: a few near the top
         // The formatted value ranked first is next in the order once no unformatted value's
         // bound can rank above it; so only the values near the top are ever formatted.
         std::set<std::string> measured;
@@ -334,8 +352,9 @@ std::vector<int> widestValueWidths(const TMemTable& table,
                 std::pop_heap(unformatted.begin(), unformatted.end());
                 Ranked next = unformatted.back();
                 unformatted.pop_back();
-                texts[next.value] = table.displayTextAt(next.row, f);
-                next.width = characters.estimate(texts[next.value]);
+                texts.push_back(table.displayTextAt(next.row, f));
+                next.item = static_cast<std::uint32_t>(texts.size() - 1);
+                next.width = characters.estimate(texts.back());
                 formatted.push(next);
             }
             if (formatted.empty()) break;
@@ -343,7 +362,7 @@ std::vector<int> widestValueWidths(const TMemTable& table,
             formatted.pop();
             if (!most) most = top.width;
             if (top.width < *most - kShapingSlack) break;
-            const auto [text, added] = measured.insert(std::move(texts[top.value]));
+            const auto [text, added] = measured.insert(std::move(texts[top.item]));
             if (added) widest = std::max(widest, measure(*text));
         }
         widths[static_cast<std::size_t>(f)] = widest;

@@ -5,10 +5,13 @@
 //   detail-open-time URL USER PASSWORD_FILE CA_FILE DATE LABEL [TIMES]
 // URL names the service by host name (https://localhost:PORT/velmora/v2/ovedra); DATE is the
 // calculation date (YYYY-MM-DD); LABEL the figure ("Label6": the sales detail). Prints one line
-// per click: milliseconds, rows loaded, the total line.
+// per click: milliseconds, rows loaded, the total line; and the memory the open window holds:
+// the process's private bytes with the window shown less those once it is closed, beside the
+// answer's size (the request layer keeps the answer's text; the rows refer into it).
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +20,11 @@
 #include <memory>
 #include <string>
 
+#include "client/Velmora.DB.h"
 #include "dashboard/model/PanelTable.h"
 #include "dashboard/win32/UPrincipal.h"
 #include "platform/format/RegionalSettings.h"
+#include "protocol/Routes.h"
 
 using namespace sorvane;
 
@@ -36,6 +41,17 @@ LARGE_INTEGER shownAt{};
 int rowsShown = -1;
 std::string totalShown;
 double fitMs = 0;
+double shownPrivateMB = 0;
+double answerMB = 0;
+
+// The process's private bytes (committed memory of its own), in MB of 10^6 bytes.
+double privateMB() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof(counters));
+    return double(counters.PrivateUsage) / 1e6;
+}
 
 double msBetween(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -50,6 +66,9 @@ void CALLBACK windowShown(HWND, UINT, UINT_PTR timer, DWORD) {
     shownAt = counterNow();
     rowsShown = ListView_GetItemCount(detail->DBGrid1().hwnd());
     totalShown = detail->totalLine();
+    shownPrivateMB = privateMB();
+    const TDB* db = dashboard->model().Connection().FDB();
+    answerMB = db ? double(db->LastMessage().size()) / 1e6 : 0;
     const LARGE_INTEGER fitFrom = counterNow();
     detail->FitGridColumns(); // once more, to see its share
     fitMs = msBetween(fitFrom, counterNow());
@@ -110,6 +129,12 @@ int main(int argc, char** argv) {
         const double ms = double(shownAt.QuadPart - clickedAt.QuadPart) * 1000.0 / double(frequency.QuadPart);
         std::printf("%s: %.0f ms, %d linhas, %s (colunas ajustadas em %.0f ms)\n", label.c_str(), ms,
                     rowsShown, totalShown.c_str(), fitMs);
+        // Closed: the answer's text goes with the request layer's next answer, so the figure
+        // is taken after a small request replaces it.
+        form->model().Connection().FDB()->Get(protocol::kProbeRoute, true);
+        const double window = shownPrivateMB - privateMB();
+        std::printf("memória da janela: %.1f MB = %.2f× a resposta (%.1f MB)\n", window,
+                    answerMB > 0 ? window / answerMB : 0.0, answerMB);
     }
     // The load alone (request, answer read, rows into the table), in a window never shown.
     const DetailRequest request = form->model().detailRequest(panelRows()[std::size_t(row)].detailKind);
