@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -20,10 +21,19 @@ using detail::wrongType;
 // A parsed document: RapidJSON's tree (members keep the text's order) and its memory pool.
 class Document {
 public:
-    Document() = default;
+    // The pool's chunks grow with the text, up to 1 MiB: a large answer's tree is then a few
+    // dozen blocks that the heap takes straight from the system and gives back whole when the
+    // tree goes (the 32-bit Windows heap serves blocks past about 508 KB so), instead of
+    // thousands of 64 KB blocks that stay with the heap, among the rows loaded from the tree,
+    // for as long as those rows live.
+    explicit Document(std::size_t textSize)
+        : pool(std::clamp<std::size_t>(textSize, kSmallestChunk, kLargestChunk)), doc(&pool) {}
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    static constexpr std::size_t kSmallestChunk = 64 * 1024; // RapidJSON's own
+    static constexpr std::size_t kLargestChunk = 1u << 20;
+    rj::MemoryPoolAllocator<> pool; // before the tree, which uses it
     rj::Document doc;
     std::shared_ptr<const std::string> kept; // the text parsed, for parseKept
 
@@ -273,7 +283,7 @@ std::optional<Value> Document::parse(const char* text, std::size_t size, std::st
         text = fixed.data();
         size = fixed.size();
     }
-    auto doc = std::make_shared<Document>();
+    auto doc = std::make_shared<Document>(size);
     doc->kept = std::move(kept);
     rj::MemoryStream stream(text, size);
     rj::Reader reader;

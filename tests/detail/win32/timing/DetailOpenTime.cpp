@@ -6,7 +6,7 @@
 // URL names the service by host name (https://localhost:PORT/velmora/v2/ovedra); DATE is the
 // calculation date (YYYY-MM-DD); LABEL the figure ("Label6": the sales detail). Prints one line
 // per click: milliseconds, rows loaded, the total line; and the memory the open window holds:
-// the process's private bytes with the window shown less those once it is closed, beside the
+// the process's working set with the window shown less the same once it is closed, beside the
 // answer's size (the request layer keeps the answer's text; the rows refer into it).
 #include <windows.h>
 
@@ -41,16 +41,15 @@ LARGE_INTEGER shownAt{};
 int rowsShown = -1;
 std::string totalShown;
 double fitMs = 0;
-double shownPrivateMB = 0;
+double shownResidentMB = 0;
 double answerMB = 0;
 
-// The process's private bytes (committed memory of its own), in MB of 10^6 bytes.
-double privateMB() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+// The process's working set (its memory resident now), in MB of 10^6 bytes.
+double residentMB() {
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof(counters));
-    return double(counters.PrivateUsage) / 1e6;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return double(counters.WorkingSetSize) / 1e6;
 }
 
 double msBetween(LARGE_INTEGER from, LARGE_INTEGER to) {
@@ -66,7 +65,7 @@ void CALLBACK windowShown(HWND, UINT, UINT_PTR timer, DWORD) {
     shownAt = counterNow();
     rowsShown = ListView_GetItemCount(detail->DBGrid1().hwnd());
     totalShown = detail->totalLine();
-    shownPrivateMB = privateMB();
+    shownResidentMB = residentMB();
     const TDB* db = dashboard->model().Connection().FDB();
     answerMB = db ? double(db->LastMessage().size()) / 1e6 : 0;
     const LARGE_INTEGER fitFrom = counterNow();
@@ -117,6 +116,7 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     for (int i = 0; i < times; ++i) {
         rowsShown = -1;
+        const double beforeMB = residentMB();
         SetTimer(nullptr, 0, 1, &windowShown);
         const RECT r = form->SC().figureRect(row);
         const LARGE_INTEGER clickedAt = counterNow();
@@ -132,9 +132,12 @@ int main(int argc, char** argv) {
         // Closed: the answer's text goes with the request layer's next answer, so the figure
         // is taken after a small request replaces it.
         form->model().Connection().FDB()->Get(protocol::kProbeRoute, true);
-        const double window = shownPrivateMB - privateMB();
-        std::printf("memória da janela: %.1f MB = %.2f× a resposta (%.1f MB)\n", window,
-                    answerMB > 0 ? window / answerMB : 0.0, answerMB);
+        const double closedMB = residentMB();
+        const double window = shownResidentMB - closedMB;
+        std::printf("memória da janela: %.1f MB = %.2f× a resposta (%.1f MB); processo antes do clique "
+                    "%.1f MB, com a janela %.1f MB, depois %.1f MB\n",
+                    window, answerMB > 0 ? window / answerMB : 0.0, answerMB, beforeMB, shownResidentMB,
+                    closedMB);
     }
     // The load alone (request, answer read, rows into the table), in a window never shown.
     const DetailRequest request = form->model().detailRequest(panelRows()[std::size_t(row)].detailKind);
