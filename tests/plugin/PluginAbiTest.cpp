@@ -132,9 +132,20 @@ void pumpMessages() {
 
 // A message box would wait for a user that a test does not have: a watcher closes any dialog
 // window of this process and keeps its text, so the test fails instead of hanging.
+//
+// Its first sweep runs on the constructing thread, before the watcher's own thread starts. The
+// process's first use of the window system sets it up once for every thread (Wine registers its
+// built-in window classes then, and loads libraries to do so, which takes the loader's lock).
+// Left to the watcher's thread, that set-up could run while this thread loads the plug-in:
+// this thread would hold the loader's lock and, in comctl32's start-up, register a window class,
+// which waits for the set-up to finish, while the set-up waits for the loader's lock. Both
+// threads would wait for ever.
 class MessageBoxWatcher {
 public:
-    MessageBoxWatcher() : thread_([this] { watch(); }) {}
+    MessageBoxWatcher() {
+        sweep();
+        thread_ = std::thread([this] { watch(); });
+    }
     ~MessageBoxWatcher() {
         stop_ = true;
         thread_.join();
@@ -148,9 +159,10 @@ public:
     }
 
 private:
+    void sweep() { EnumWindows(&MessageBoxWatcher::visit, reinterpret_cast<LPARAM>(this)); }
     void watch() {
         while (!stop_) {
-            EnumWindows(&MessageBoxWatcher::visit, reinterpret_cast<LPARAM>(this));
+            sweep();
             Sleep(100);
         }
     }
