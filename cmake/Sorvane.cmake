@@ -116,12 +116,15 @@ endfunction()
 set(SORVANE_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 # Shared test data beside the repository; a worktree elsewhere names it at configure time.
 set(SORVANE_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "Folder of the shared test data")
+# intercept_tls_get_addr=0: up to GCC 13 the sanitizer runtime can take a dynamic TLS block of
+# a loaded library (Qt's plug-ins) for an old glibc's header and read a wrong range from it, and
+# LeakSanitizer's tracer then dies at exit ("Tracer caught signal 11") after a passing test.
 set(SORVANE_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "SORVANE_SHARED_DIR=${SORVANE_SHARED_DIR}"
   "SORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "SORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
   "LSAN_OPTIONS=suppressions=${SORVANE_LSAN_SUPPRESSIONS}:print_suppressions=0"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 
