@@ -15,6 +15,12 @@
 namespace sorvane {
 namespace {
 
+// g++ 12 at -O3 takes the vectors of the case table below for uninitialized when it destroys
+// them (a false report of its optimiser); the table is plain aggregate initialisation.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(FitGridColumnsTest, FreeWidthSharedByTextSizes) {
     struct Case {
         const char* what;
@@ -52,6 +58,9 @@ TEST(FitGridColumnsTest, FreeWidthSharedByTextSizes) {
     for (const Case& c : cases)
         EXPECT_EQ(fitGridColumnWidths(c.grid), c.widths) << c.what;
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic pop
+#endif
 
 TEST(FitGridColumnsTest, WidestValuesOfAllLoadedRowsWhateverTheFilter) {
     installRegionalSettings(RegionalSettings::brazilian());
