@@ -16,14 +16,6 @@ enum ChildId { kLabel1 = 301, kLabel3, kLabel4, kEdit1, kEdit2, kEdit3, kData1, 
 constexpr COLORREF kHeadingBlue = RGB(0, 128, 192);
 constexpr COLORREF kBodyGrey = RGB(238, 238, 238);
 
-std::string windowText(HWND window) {
-    const int n = GetWindowTextLengthW(window);
-    std::wstring text(std::size_t(n) + 1, L'\0');
-    GetWindowTextW(window, text.data(), n + 1);
-    text.resize(std::size_t(n));
-    return ui::narrow(text);
-}
-
 Date pickedDate(HWND picker) {
     SYSTEMTIME t{};
     DateTime_GetSystemtime(picker, &t);
@@ -129,9 +121,9 @@ void TFilterPanel::hide() {
 
 FilterInput TFilterPanel::input() const {
     FilterInput in;
-    in.v = windowText(edit1_);
-    in.a = windowText(edit2_);
-    in.b = windowText(edit3_);
+    in.v = ui::narrow(ui::windowText(edit1_));
+    in.a = ui::narrow(ui::windowText(edit2_));
+    in.b = ui::narrow(ui::windowText(edit3_));
     in.d1 = pickedDate(data1_);
     in.d2 = pickedDate(data2_);
     return in;

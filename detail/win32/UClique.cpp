@@ -109,11 +109,7 @@ void TfrmLocalizarPedido::showNotes() {
 }
 
 std::string TfrmLocalizarPedido::caption() const {
-    const int n = GetWindowTextLengthW(hwnd());
-    std::wstring text(std::size_t(n) + 1, L'\0');
-    GetWindowTextW(hwnd(), text.data(), n + 1);
-    text.resize(std::size_t(n));
-    return ui::narrow(text);
+    return ui::narrow(ui::windowText(hwnd()));
 }
 
 // ---- Showing and closing ----------------------------------------------------------------------

@@ -23,14 +23,6 @@ enum ChildId { kSearch = 401, kSelectAllBox, kValues, kMessage, kOk = IDOK, kCan
 constexpr int kWidth = 320, kHeight = 420, kGap = 8, kEditHeight = 22, kCheckHeight = 20;
 constexpr int kButtonWidth = 75, kButtonHeight = 25;
 
-std::string windowText(HWND window) {
-    const int n = GetWindowTextLengthW(window);
-    std::wstring text(std::size_t(n) + 1, L'\0');
-    GetWindowTextW(window, text.data(), n + 1);
-    text.resize(std::size_t(n));
-    return ui::narrow(text);
-}
-
 } // namespace
 
 TValueChecklistDialog::TValueChecklistDialog(HWND owner, HFONT font, ValueChecklist& list, Confirm confirm)
@@ -143,7 +135,7 @@ void TValueChecklistDialog::toggle(int item) {
 }
 
 void TValueChecklistDialog::searchChanged() {
-    list_.setSearch(windowText(search_));
+    list_.setSearch(ui::narrow(ui::windowText(search_)));
     ListView_SetItemCountEx(values_, int(list_.shown().size()), 0);
     if (!list_.shown().empty())
         ListView_SetItemState(values_, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);

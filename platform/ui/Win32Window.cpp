@@ -80,4 +80,12 @@ LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wP
     return self->handleMessage(message, wParam, lParam);
 }
 
+std::wstring windowText(HWND window) {
+    const int n = GetWindowTextLengthW(window);
+    std::wstring text(std::size_t(n) + 1, L'\0');
+    GetWindowTextW(window, text.data(), n + 1);
+    text.resize(std::size_t(n));
+    return text;
+}
+
 } // namespace sorvane::ui

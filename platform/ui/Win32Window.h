@@ -60,4 +60,7 @@ private:
 // The module (DLL or program) that holds this code: window classes are registered for it.
 HINSTANCE thisModule();
 
+// The whole text of a window or control (an edit box's contents, a window's title).
+std::wstring windowText(HWND window);
+
 } // namespace sorvane::ui

@@ -103,11 +103,7 @@ void TPreviewToolBar::setZoomText(const std::wstring& text) {
 }
 
 std::wstring TPreviewToolBar::findText() const {
-    const int length = GetWindowTextLengthW(findEdit());
-    std::wstring text(std::size_t(length) + 1, L'\0');
-    GetWindowTextW(findEdit(), text.data(), length + 1);
-    text.resize(std::size_t(length));
-    return text;
+    return ui::windowText(findEdit());
 }
 
 void TPreviewToolBar::layout() {
