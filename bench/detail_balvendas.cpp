@@ -175,8 +175,8 @@ void BM_Simdjson_DomParse(benchmark::State& state) {
 }
 BENCHMARK(BM_Simdjson_DomParse)->Unit(benchmark::kMillisecond);
 
-// The window's load once the body has arrived: the envelope check (parsing the buffer in
-// place), then the rows into the kind's table through the detail model, as GetData does.
+// The window's load once the body has arrived, as GetData does it: the rows read into the
+// kind's table through the detail model in one pass over the text, and the envelope checked.
 void BM_Detail_LoadFromAnswer(benchmark::State& state) {
     TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
     DetailModel model;
@@ -184,7 +184,7 @@ void BM_Detail_LoadFromAnswer(benchmark::State& state) {
         state.PauseTiming();
         std::string body = receivedBuffer();
         state.ResumeTiming();
-        model.load("BalVendas", db.ParseResponse(std::move(body)));
+        model.receive("BalVendas", db, std::move(body));
     }
     if (!model.boundTable() || model.boundTable()->recordCount() != kRows)
         state.SkipWithError("rows not loaded");
@@ -192,7 +192,8 @@ void BM_Detail_LoadFromAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_Detail_LoadFromAnswer)->Unit(benchmark::kMillisecond);
 
-// The rows alone, from an answer already parsed (the part of the load after the parse).
+// The rows alone from an answer already parsed: the load of an answer the one-pass scan does
+// not read (after its parse).
 void BM_Detail_RowsFromParsedAnswer(benchmark::State& state) {
     TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
     const TJSONValue answer = db.ParseResponse(receivedBuffer());

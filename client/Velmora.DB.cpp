@@ -143,13 +143,19 @@ std::optional<std::shared_ptr<std::string>> TDB::Send(http::Method Method, std::
     return std::make_shared<std::string>(std::move(answer.body));
 }
 
-TJSONValue TDB::ParseResponse(std::string Text) {
+TJSONValue TDB::ParseResponse(std::string Text, TRecordScan* Scan) {
     FLastMessage = std::make_shared<std::string>(std::move(Text));
+    if (Scan) Scan->Scanned = false;
     if (isBlank(*FLastMessage)) return emptyObject();
     // The answer is read as UTF-8 (invalid bytes become U+FFFD), so Portuguese text written
     // directly in the answer survives as well as \u escapes. The parsed answer keeps the text,
     // so that tables filled from it refer to its texts instead of holding them a second time.
-    auto value = json::parseKept(FLastMessage);
+    std::optional<json::Value> value;
+    if (Scan && Scan->Reader) {
+        value = json::scanRecords(FLastMessage, Scan->Path, *Scan->Reader);
+        Scan->Scanned = value.has_value();
+    }
+    if (!value) value = json::parseKept(FLastMessage);
     if (!value) return std::nullopt;
     if (!value->isObject()) throw EVelmoraEnvelopeError("A resposta do serviço não é um objeto JSON");
     if (value->isEmptyObject()) return value;
@@ -172,14 +178,15 @@ TJSONValue TDB::ParseResponse(std::string Text) {
 }
 
 TJSONValue TDB::RequestChecked(http::Method Method, std::string_view Route, std::optional<std::string> Body,
-                               bool& Failed) {
+                               bool& Failed, TRecordScan* Scan) {
+    if (Scan) Scan->Scanned = false;
     Failed = true;
     FLastStatus = 0;
     FLastError.clear();
     auto text = Send(Method, Route, std::move(Body));
     if (!text) return std::nullopt;
     try {
-        auto result = ParseResponse(std::move(**text));
+        auto result = ParseResponse(std::move(**text), Scan);
         Failed = false;
         FLastError = answerFailureReason(FLastStatus, result);
         return result;
@@ -193,9 +200,9 @@ TJSONValue TDB::RequestChecked(http::Method Method, std::string_view Route, std:
     return std::nullopt;
 }
 
-TJSONValue TDB::Get(std::string_view Route, bool) {
+TJSONValue TDB::Get(std::string_view Route, bool, TRecordScan* Scan) {
     bool failed = false;
-    auto result = RequestChecked(http::Method::Get, Route, std::nullopt, failed);
+    auto result = RequestChecked(http::Method::Get, Route, std::nullopt, failed, Scan);
     return failed ? TJSONValue(emptyObject()) : result;
 }
 

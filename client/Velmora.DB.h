@@ -23,6 +23,7 @@
 #include "platform/format/DateTime.h"
 #include "platform/http/Http.h"
 #include "platform/json/Json.h"
+#include "platform/json/RecordScan.h"
 
 namespace sorvane {
 
@@ -48,6 +49,17 @@ public:
 class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A large answer's records read while its text is scanned once (json::scanRecords), for the
+// loaders of big tables: the records at Path go to Reader before the envelope is checked, and
+// the answer given back holds their array empty. When the text is not in the scan's plain form
+// the answer is parsed whole as without a scan, and Scanned stays false: the reader may then
+// have taken some records, which the caller drops.
+struct TRecordScan {
+    std::vector<std::string> Path; // member names from the top object to the records' array
+    json::RecordReader* Reader = nullptr;
+    bool Scanned = false; // set by the call: every record went to Reader
 };
 
 class TDB {
@@ -107,8 +119,9 @@ public:
     std::string GetAuthentication(std::string_view URI, std::string_view Method, bool BasicAuthorization);
 
     // GET: the checked answer (absent when the answer is not one JSON value; the empty
-    // object on failure).
-    TJSONValue Get(std::string_view Route, bool ToJson);
+    // object on failure). With a scan, the records it names are read as the text is scanned
+    // (see TRecordScan).
+    TJSONValue Get(std::string_view Route, bool ToJson, TRecordScan* Scan = nullptr);
     // GET: the answer's "data" array (an empty array on failure or without "data").
     // EVelmoraJSONError when "data" is not an array.
     json::Value Get(std::string_view Route, bool ToJson, bool OnlyData);
@@ -143,8 +156,8 @@ public:
 
     // The envelope check on an answer's text: stores it as LastMessage, counts, events.
     // Absent when the text is not exactly one JSON value; EVelmoraEnvelopeError when it is
-    // not an object or a malformed envelope.
-    TJSONValue ParseResponse(std::string Text);
+    // not an object or a malformed envelope. With a scan, see TRecordScan.
+    TJSONValue ParseResponse(std::string Text, TRecordScan* Scan = nullptr);
     // The request body for a JSON text: "data" must be an array; the listed members are
     // dropped from its records and "data" becomes the last member. EVelmoraJSONError.
     static std::string PrepareBody(std::string_view JSON,
@@ -163,7 +176,7 @@ private:
     std::optional<std::shared_ptr<std::string>> Send(http::Method Method, std::string_view Route,
                                                      std::optional<std::string> Body);
     TJSONValue RequestChecked(http::Method Method, std::string_view Route, std::optional<std::string> Body,
-                              bool& Failed);
+                              bool& Failed, TRecordScan* Scan = nullptr);
     json::Value ArrayResult(http::Method Method, std::string_view Route);
     std::unique_ptr<TController> ControllerResult(http::Method Method, std::string_view Route,
                                                   std::optional<std::string> Body,

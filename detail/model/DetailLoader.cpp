@@ -34,11 +34,17 @@ json::Value member(const json::Value& object, std::string_view name) {
     return *v;
 }
 
-// The text form of a number member, read from the element itself (fractions and huge
-// integers, which the member list holds only as a double).
-std::string numberText(json::ValueRef element, std::string_view name) {
-    const std::optional<json::ValueRef> v = element.find(name);
-    return v ? v->text() : std::string();
+// The text form of a number member that is no integer the member holds: read from the element
+// itself when there is one (a huge integer is held only as a double), else written from its value
+// as a parsed document writes its numbers.
+std::string numberText(const json::ScalarMember& m, const json::ValueRef* element, std::string_view name) {
+    if (element) {
+        const std::optional<json::ValueRef> v = element->find(name);
+        return v ? v->text() : std::string();
+    }
+    std::string text;
+    json::appendNumber(text, m.number);
+    return text;
 }
 
 // The members of a kind's fields, in field order.
@@ -76,15 +82,16 @@ void storeNumberText(TMemTableLoader& loader, int field, std::string_view text, 
     storeText(loader, field, text, what, name);
 }
 
-// inText: where a string member stands unchanged in the answer's text (StringPositions).
+// inText: where a string member stands unchanged in the answer's text (StringPositions);
+// element: the row's parsed element, when there is one.
 void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const json::ScalarMember& m,
-                 std::uint32_t inText, json::ValueRef element) {
+                 std::uint32_t inText, const json::ValueRef* element) {
     switch (f.conversion) {
     case DetailConversion::Integer:
         if (m.type != json::Type::Number) unsupported(m.type, "inteiro", f.member);
         if (!m.isInteger || m.integer < std::numeric_limits<int>::min() ||
             m.integer > std::numeric_limits<int>::max())
-            invalidText(numberText(element, f.member), "um valor inteiro válido", f.member);
+            invalidText(numberText(m, element, f.member), "um valor inteiro válido", f.member);
         loader.setInteger(field, static_cast<int>(m.integer));
         return;
     case DetailConversion::Text:
@@ -93,7 +100,7 @@ void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const
             loader.setSourceString(field, m.string, inText); // cut to the field's size
             return;
         case json::Type::Number:
-            loader.setString(field, m.isInteger ? std::to_string(m.integer) : numberText(element, f.member));
+            loader.setString(field, m.isInteger ? std::to_string(m.integer) : numberText(m, element, f.member));
             return;
         case json::Type::Null:
             loader.setString(field, {});
@@ -146,42 +153,10 @@ std::optional<json::Value> detailRows(const std::optional<json::Value>& response
     return rows;
 }
 
-std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& rows, TMemTable& table) {
-    table.disableControls();
-    struct ControlsBack {
-        TMemTable& t;
-        ~ControlsBack() { t.enableControls(); }
-    } controlsBack{table};
-    {
-        // Replaces the rows in the columns' own storage; a row that fails is dropped.
-        TMemTableLoader loader(table, true);
-        // Texts stay in the answer the request layer keeps; the rows refer to them there.
-        loader.referTo(rows.keptText());
-        json::StringPositions positions(rows.keptText());
-        const int count = static_cast<int>(rows.size());
-        table.reserveRows(count);
-        constexpr int kSample = 512; // rows read before the texts' room is estimated
-        json::MemberLayout layout(fieldMembers(kind));
-        std::vector<json::ScalarMember> members;
-        const std::size_t fieldCount = kind.fields.size();
-        for (json::ElementCursor row(rows.ref()); !row.atEnd(); row.next()) {
-            const json::ValueRef element = row.current();
-            loader.beginRow();
-            element.scalarMembers(members);
-            const std::vector<int>& at = layout.positions(members);
-            const std::vector<std::uint32_t>& inText = positions.of(members);
-            for (std::size_t i = 0; i < fieldCount; ++i) {
-                const DetailField& f = kind.fields[i];
-                if (at[i] < 0) missingMember(f.member);
-                const auto m = static_cast<std::size_t>(at[i]);
-                storeMember(loader, static_cast<int>(i), f, members[m], inText[m], element);
-            }
-            loader.endRow();
-            if (loader.rowCount() == kSample) table.reserveRows(count);
-        }
-        loader.finish();
-    }
-    // The sums in the order of the elements, as the rows hold them.
+namespace {
+
+// The sums of the kind's summed members in the order of the rows the table holds.
+std::vector<double> detailSums(const DetailKind& kind, const TMemTable& table) {
     std::vector<double> sums;
     sums.reserve(kind.sums.size());
     const int stored = table.storedRowCount();
@@ -193,6 +168,111 @@ std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& ro
         sums.push_back(sum);
     }
     return sums;
+}
+
+} // namespace
+
+// One load of a kind's rows into its table: the rows replace the table's in the columns' own
+// storage, texts referring into the answer's text; the table's controls are told once, when it
+// ends (or when it is dropped).
+class DetailRowWriter {
+public:
+    DetailRowWriter(const DetailKind& kind, TMemTable& table, std::shared_ptr<const std::string> text)
+        : kind_(kind), table_(table), layout_(fieldMembers(kind)) {
+        table.disableControls();
+        loader_.emplace(table, true);
+        loader_->referTo(std::move(text));
+    }
+    ~DetailRowWriter() { finish(); }
+    DetailRowWriter(const DetailRowWriter&) = delete;
+    DetailRowWriter& operator=(const DetailRowWriter&) = delete;
+
+    // Room for the rows expected, the texts' room estimated once a sample of rows is read.
+    void expect(int rows) {
+        expected_ = rows;
+        table_.reserveRows(rows);
+    }
+    int rowCount() const { return loader_->rowCount(); }
+
+    // One row from its record's members; raises EDetailLoadError, dropping the row.
+    // sameNames: the members are named as the row's before, in the same order.
+    void write(const std::vector<json::ScalarMember>& members, const std::vector<std::uint32_t>& inText,
+               const json::ValueRef* element, bool sameNames = false) {
+        loader_->beginRow();
+        const std::vector<int>& at = layout_.positions(members, sameNames);
+        for (std::size_t i = 0; i < kind_.fields.size(); ++i) {
+            const DetailField& f = kind_.fields[i];
+            if (at[i] < 0) missingMember(f.member);
+            const auto m = static_cast<std::size_t>(at[i]);
+            storeMember(*loader_, static_cast<int>(i), f, members[m], inText[m], element);
+        }
+        loader_->endRow();
+        if (loader_->rowCount() == kSample) table_.reserveRows(expected_);
+    }
+
+    void finish() {
+        if (!loader_) return;
+        struct ControlsBack {
+            TMemTable& t;
+            ~ControlsBack() { t.enableControls(); }
+        } controlsBack{table_};
+        loader_.reset();
+    }
+
+private:
+    static constexpr int kSample = 512; // rows read before the texts' room is estimated
+    const DetailKind& kind_;
+    TMemTable& table_;
+    json::MemberLayout layout_;
+    std::optional<TMemTableLoader> loader_;
+    int expected_ = 0;
+};
+
+std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& rows, TMemTable& table) {
+    {
+        DetailRowWriter writer(kind, table, rows.keptText());
+        json::StringPositions positions(rows.keptText());
+        writer.expect(static_cast<int>(rows.size()));
+        std::vector<json::ScalarMember> members;
+        for (json::ElementCursor row(rows.ref()); !row.atEnd(); row.next()) {
+            const json::ValueRef element = row.current();
+            element.scalarMembers(members);
+            writer.write(members, positions.of(members), &element);
+        }
+    }
+    return detailSums(kind, table);
+}
+
+DetailRowsScan::DetailRowsScan(const DetailKind& kind, TMemTable& table) : kind_(kind), table_(table) {}
+
+DetailRowsScan::~DetailRowsScan() = default;
+
+void DetailRowsScan::begin(const std::shared_ptr<const std::string>& text, std::size_t at) {
+    writer_ = std::make_unique<DetailRowWriter>(kind_, table_, text);
+    text_ = text ? text->size() : 0;
+    at_ = at;
+}
+
+bool DetailRowsScan::take(const json::ScannedRecord& record) {
+    try {
+        writer_->write(record.members, record.positions, nullptr, record.sameNames);
+    } catch (const EDetailLoadError&) {
+        return false; // the whole parse's load gives the reason, with its rows
+    }
+    if (writer_->rowCount() == kEstimateAfter) {
+        // Room for as many rows as the rest of the text holds if they are as long as these (a
+        // little more), which costs no memory until rows are written into it.
+        const double length = static_cast<double>(record.after - at_) / kEstimateAfter;
+        const double rows = static_cast<double>(text_ - at_) / length * 1.05 + 1;
+        writer_->expect(static_cast<int>(std::min(rows, 1e9)));
+    }
+    return true;
+}
+
+std::vector<double> DetailRowsScan::finish() {
+    if (writer_) writer_->finish();
+    writer_.reset();
+    return detailSums(kind_, table_);
 }
 
 } // namespace sorvane

@@ -3,13 +3,18 @@
 // written into the kind's table through the table loader in one pass over each row element.
 // Members are matched to fields once per answer (json::MemberLayout: rows of one answer share
 // their layout; a row laid out otherwise is matched again), not looked up by name in every row.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "detail/model/DetailTables.h"
 #include "platform/json/Json.h"
+#include "platform/json/RecordScan.h"
 #include "platform/memtable/TMemTable.h"
 
 namespace sorvane {
@@ -31,5 +36,31 @@ std::optional<json::Value> detailRows(const std::optional<json::Value>& response
 // kind's order). Raises EDetailLoadError at the first element that cannot be read; the rows
 // before it stay. The table's attached controls are told once, at the end.
 std::vector<double> loadDetailRows(const DetailKind& kind, const json::Value& rows, TMemTable& table);
+
+class DetailRowWriter;
+
+// The same load while the answer's text is scanned (the reader of a TRecordScan): each record
+// is written into the table as it arrives. A record that cannot be read ends the scan (the
+// answer is then parsed whole and loadDetailRows gives the reason, with the rows before it).
+// finish ends the load and gives the sums; the table's controls are told then.
+class DetailRowsScan final : public json::RecordReader {
+public:
+    DetailRowsScan(const DetailKind& kind, TMemTable& table);
+    ~DetailRowsScan() override;
+    DetailRowsScan(const DetailRowsScan&) = delete;
+    DetailRowsScan& operator=(const DetailRowsScan&) = delete;
+
+    void begin(const std::shared_ptr<const std::string>& text, std::size_t at) override;
+    bool take(const json::ScannedRecord& record) override;
+    std::vector<double> finish();
+
+private:
+    static constexpr int kEstimateAfter = 256; // rows read before the rows' room is estimated
+    const DetailKind& kind_;
+    TMemTable& table_;
+    std::unique_ptr<DetailRowWriter> writer_;
+    std::size_t text_ = 0; // the answer's length
+    std::size_t at_ = 0;   // where the records begin in it
+};
 
 } // namespace sorvane

@@ -1,6 +1,7 @@
 #include "detail/model/DetailModel.h"
 
 #include <cmath>
+#include <functional>
 
 #include "client/Velmora.Connection.h"
 #include "client/Velmora.DB.h"
@@ -46,31 +47,64 @@ void DetailModel::fetch(std::string_view FModel, std::string_view FCD, std::stri
         loadError_ = kNotConnected;
         return;
     }
-    const TJSONValue response = db->Get(route, true);
-    load(FModel, response);
+    loadScanned(FModel, [&](TRecordScan* scan) { return db->Get(route, true, scan); });
     if (!loadError_.empty() && !db->LastError().empty()) loadError_ = db->LastError();
 }
 
+void DetailModel::receive(std::string_view FModel, TDB& db, std::string text) {
+    loadScanned(FModel, [&](TRecordScan* scan) { return db.ParseResponse(std::move(text), scan); });
+}
+
+void DetailModel::loadScanned(std::string_view FModel, const std::function<std::optional<json::Value>(TRecordScan*)>& answer) {
+    // The rows are written into the kind's table while the answer's text is scanned.
+    const std::string routeName = asciiLower(FModel);
+    const DetailKind* kind = findDetailKind(routeName);
+    if (!kind) {
+        load(FModel, answer(nullptr));
+        return;
+    }
+    TMemTable& t = *table(kind->name);
+    DetailRowsScan rows(*kind, t);
+    TRecordScan scan;
+    scan.Path = {"data", routeName};
+    scan.Reader = &rows;
+    const TJSONValue response = answer(&scan);
+    std::vector<double> sums = rows.finish();
+    if (!scan.Scanned) {
+        t.emptyTable(); // what a scan that stopped wrote: the parsed answer loads anew
+        load(FModel, response);
+        return;
+    }
+    load(FModel, response, &sums);
+}
+
 void DetailModel::load(std::string_view FModel, const std::optional<json::Value>& response) {
+    load(FModel, response, nullptr);
+}
+
+void DetailModel::load(std::string_view FModel, const std::optional<json::Value>& response,
+                       const std::vector<double>* scannedSums) {
     const std::string routeName = asciiLower(FModel);
     loadError_.clear();
     reconciliation_ = Reconciliation::None;
     reconcileLine_.clear();
+    const DetailKind* kind = findDetailKind(routeName);
     const std::optional<json::Value> rows = detailRows(response, routeName);
     if (!rows) {
+        if (scannedSums && kind) table(kind->name)->emptyTable(); // rows of an answer that is not the service's
         loadError_ = kNotTheServicesAnswer;
         return;
     }
-    const DetailKind* kind = findDetailKind(routeName);
     if (!kind) return;
     title_ = kind->title;
-    if (rows->size() == 0 && !kind->loadWhenEmpty) {
+    TMemTable& t = *table(kind->name);
+    const bool empty = scannedSums ? t.storedRowCount() == 0 : rows->size() == 0;
+    if (empty && !kind->loadWhenEmpty) {
         // No rows sum to zero: a figure that is not zero is still a difference to be seen.
         reconcile(*kind, std::vector<double>(kind->sums.size(), 0.0));
         return;
     }
-    TMemTable& t = *table(kind->name);
-    const std::vector<double> sums = loadDetailRows(*kind, *rows, t);
+    const std::vector<double> sums = scannedSums ? *scannedSums : loadDetailRows(*kind, *rows, t);
     bind(&t);
     boundKind_ = kind;
     totalLine_ = formatTotalLine(*kind, sums);

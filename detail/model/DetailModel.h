@@ -3,6 +3,7 @@
 // of an answer (caption, bound table, total line), the column menus' choice, sorting and the
 // AutoFilter's conditions with their description. A front end binds its widgets to this and
 // forwards the user's events; texts are UTF-8.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 namespace sorvane {
 
 class TVelmoraConnection;
+class TDB;
+struct TRecordScan;
 
 // How the rows loaded compare with the figure the detail was opened from.
 enum class Reconciliation {
@@ -50,6 +53,9 @@ public:
     // bound with a zero total). No answer, or "success" not true: nothing changes but
     // loadError(), which says the answer is not the service's.
     void load(std::string_view FModel, const std::optional<json::Value>& response);
+    // What fetch does once the answer's text has arrived: db checks its envelope while the rows
+    // are read from the text in one pass (raises as ParseResponse does).
+    void receive(std::string_view FModel, TDB& db, std::string text);
 
     // The kind's title once its loader ran; empty before (the opener's caption stands).
     const std::string& title() const { return title_; }
@@ -119,6 +125,12 @@ private:
     std::vector<std::uint32_t> rowsUnderOtherConditions(std::string_view field);
 
     void bind(TMemTable* table);
+    // load, for an answer whose rows are in the kind's table already, read while its text was
+    // scanned (scannedSums: their sums; the answer holds their array empty). An answer that is
+    // not the service's then leaves the kind's table empty.
+    void load(std::string_view FModel, const std::optional<json::Value>& response,
+              const std::vector<double>* scannedSums);
+    void loadScanned(std::string_view FModel, const std::function<std::optional<json::Value>(TRecordScan*)>& answer);
     void reconcile(const DetailKind& kind, const std::vector<double>& sums);
     void updateSubtotal();
 

@@ -6,8 +6,8 @@ namespace sorvane::json {
 MemberLayout::MemberLayout(std::vector<std::string> wanted)
     : wanted_(std::move(wanted)), positions_(wanted_.size(), -1) {}
 
-const std::vector<int>& MemberLayout::positions(const std::vector<ScalarMember>& members) {
-    if (!matched_ || !sameLayout(members)) match(members);
+const std::vector<int>& MemberLayout::positions(const std::vector<ScalarMember>& members, bool sameNames) {
+    if (!matched_ || (!sameNames && !sameLayout(members))) match(members);
     return positions_;
 }
 

@@ -17,7 +17,8 @@ public:
 
     // For each wanted name, in the order given, the index in members of the first member of
     // exactly that name, or -1 when the record has none.
-    const std::vector<int>& positions(const std::vector<ScalarMember>& members);
+    // sameNames: the caller knows the record is named as the one before (no names compared).
+    const std::vector<int>& positions(const std::vector<ScalarMember>& members, bool sameNames = false);
 
 private:
     bool sameLayout(const std::vector<ScalarMember>& members) const;

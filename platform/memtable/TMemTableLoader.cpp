@@ -182,6 +182,7 @@ bool standsAt(const std::string& source, std::uint32_t position, std::string_vie
     if (position + n >= source.size()) return false;
     const char* at = source.data() + position;
     const char* t = text.data();
+    if (t == at) return at[n] == '"' && std::memchr(t, '"', n) == nullptr; // the text's own bytes
     if (n < 8) {
         for (std::size_t i = 0; i < n; ++i)
             if (at[i] != t[i] || t[i] == '"') return false;

@@ -1,10 +1,12 @@
 // The detail load without widgets: rows matched to fields whatever the order and layout of
 // their members, each conversion's accepted and refused values, the sums, and what a load
-// that stops leaves behind.
+// that stops leaves behind — each both ways an answer is loaded: from its parsed rows, and
+// while its text is scanned once (falling back to the parse for what the scan does not read).
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "client/Velmora.DB.h"
 #include "detail/model/DetailLoader.h"
 #include "detail/model/DetailModel.h"
 #include "platform/format/RegionalSettings.h"
@@ -33,13 +35,41 @@ const DetailKind& supplierKind() {
     return *kind;
 }
 
-class DetailLoaderTest : public ::testing::Test {
+enum class Way { Parsed, Scanned };
+
+class DetailLoaderTest : public ::testing::TestWithParam<Way> {
 protected:
     void SetUp() override { installRegionalSettings(RegionalSettings::brazilian()); }
 
-    // Loads rows (the text inside the array) into a BalPagarFornecedor table.
-    std::vector<double> load(const std::string& rows) {
-        return loadDetailRows(supplierKind(), parsed("[" + rows + "]"), table);
+    // Loads rows (the text inside the array) into a table of kind, the way of the test;
+    // scanned tells whether the scan read them.
+    std::vector<double> loadInto(const DetailKind& kind, TMemTable& t, const std::string& rows) {
+        const std::string route(kind.routeName);
+        const std::string text = answer(route, rows);
+        const auto parsedRows = [&] { return *parsed(text).path("data." + route); };
+        if (GetParam() == Way::Parsed) {
+            scanned = false;
+            return loadDetailRows(kind, parsedRows(), t);
+        }
+        // As the detail model loads an answer it receives.
+        DetailRowsScan scan(kind, t);
+        const bool read =
+            json::scanRecords(std::make_shared<const std::string>(text), {"data", route}, scan).has_value();
+        std::vector<double> sums = scan.finish();
+        scanned = read;
+        if (read) return sums;
+        t.emptyTable();
+        return loadDetailRows(kind, parsedRows(), t);
+    }
+    std::vector<double> load(const std::string& rows) { return loadInto(supplierKind(), table, rows); }
+    // The model's load of an answer's text, the way of the test.
+    void loadModel(DetailModel& model, std::string_view kind, const std::string& text) {
+        if (GetParam() == Way::Parsed) {
+            model.load(kind, parsed(text));
+            return;
+        }
+        TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
+        model.receive(kind, db, text);
     }
     std::vector<std::string> column(const char* field) const {
         std::vector<std::string> values;
@@ -48,11 +78,17 @@ protected:
             values.push_back(table.isNullAt(r, f) ? "<null>" : table.displayTextAt(r, f));
         return values;
     }
+    // Whether the scan read the last load when it is the way of the test.
+    bool scannedIfScanning(bool expected) const { return GetParam() == Way::Parsed || scanned == expected; }
 
     TMemTable table{detailFieldDefs(supplierKind())};
+    bool scanned = false;
 };
 
-TEST_F(DetailLoaderTest, MembersFoundWhateverTheirOrderAndLayoutFromRowToRow) {
+INSTANTIATE_TEST_SUITE_P(Ways, DetailLoaderTest, ::testing::Values(Way::Parsed, Way::Scanned),
+                         [](const ::testing::TestParamInfo<Way>& way) { return way.param == Way::Parsed ? "Parsed" : "Scanned"; });
+
+TEST_P(DetailLoaderTest, MembersFoundWhateverTheirOrderAndLayoutFromRowToRow) {
     // Rows with the members in field order, reordered, with extra members, and a repeated
     // member (the first one counts), mixed in one answer: the layout changes from row to row.
     const std::vector<double> sums = load(R"({"id":1,"fornecedor":"A","valor":"1,5"},)"
@@ -67,9 +103,16 @@ TEST_F(DetailLoaderTest, MembersFoundWhateverTheirOrderAndLayoutFromRowToRow) {
     ASSERT_EQ(sums.size(), 1u);
     EXPECT_DOUBLE_EQ(sums[0], 22.0);
     EXPECT_EQ(table.recordCount(), 6);
+    EXPECT_TRUE(scannedIfScanning(false)) << "nested values are the parse's to read";
+    // Without them the scan reads every layout itself.
+    load(R"({"id":1,"fornecedor":"A","valor":"1,5"},{"valor":"3","id":3,"fornecedor":"C"},)"
+         R"({"id":5,"fornecedor":"E","valor":"5","id":99},{"id":6,"fornecedor":"F","valor":"6","x":1})");
+    EXPECT_EQ(column("ID"), (std::vector<std::string>{"1", "3", "5", "6"}));
+    EXPECT_EQ(column("Valor"), (std::vector<std::string>{"1,50", "3,00", "5,00", "6,00"}));
+    EXPECT_TRUE(scannedIfScanning(true));
 }
 
-TEST_F(DetailLoaderTest, ValuesEachConversionTakes) {
+TEST_P(DetailLoaderTest, ValuesEachConversionTakes) {
     struct Case {
         const char* what;
         std::string row;
@@ -90,13 +133,14 @@ TEST_F(DetailLoaderTest, ValuesEachConversionTakes) {
         load(c.row);
         EXPECT_EQ(column("Fornecedor"), std::vector<std::string>{c.fornecedor}) << c.what;
         EXPECT_EQ(column("Valor"), std::vector<std::string>{c.valor}) << c.what;
+        EXPECT_TRUE(scannedIfScanning(true)) << c.what;
     }
     // A text longer than its field is cut to the size, in characters.
     load(R"({"id":1,"fornecedor":")" + std::string(99, 'a') + R"(çé","valor":"0"})");
     EXPECT_EQ(column("Fornecedor"), std::vector<std::string>{std::string(99, 'a') + "ç"});
 }
 
-TEST_F(DetailLoaderTest, RefusedValuesStopTheLoadAtTheirRow) {
+TEST_P(DetailLoaderTest, RefusedValuesStopTheLoadAtTheirRow) {
     const std::string ok = R"({"id":1,"fornecedor":"A","valor":"1"},)";
     struct Case {
         const char* what;
@@ -129,7 +173,7 @@ TEST_F(DetailLoaderTest, RefusedValuesStopTheLoadAtTheirRow) {
     }
 }
 
-TEST_F(DetailLoaderTest, DatesAndDateTimesMustBeTextsThatParse) {
+TEST_P(DetailLoaderTest, DatesAndDateTimesMustBeTextsThatParse) {
     const DetailKind* kind = findDetailKind("BalDespesasGeral");
     ASSERT_NE(kind, nullptr);
     TMemTable t(detailFieldDefs(*kind));
@@ -137,7 +181,8 @@ TEST_F(DetailLoaderTest, DatesAndDateTimesMustBeTextsThatParse) {
         return R"({"id":1,"data":)" + data + R"(,"dataHora":)" + dataHora +
                R"(,"valor":"1","descricao":"D","movimento":"M","origem":"O","usuario":"U"})";
     };
-    loadDetailRows(*kind, parsed("[" + row(R"("1/9/2019")", R"("01/09/2019 08:30:00")") + "]"), t);
+    loadInto(*kind, t, row(R"("1/9/2019")", R"("01/09/2019 08:30:00")"));
+    EXPECT_TRUE(scannedIfScanning(true));
     EXPECT_EQ(t.displayTextAt(0, t.fieldIndex("Data")), "01/09/2019");
     EXPECT_EQ(t.displayTextAt(0, t.fieldIndex("DataHora")), "01/09/2019 08:30:00");
     const std::vector<std::pair<std::string, std::string>> refused{
@@ -149,7 +194,7 @@ TEST_F(DetailLoaderTest, DatesAndDateTimesMustBeTextsThatParse) {
     };
     for (const auto& [text, message] : refused) {
         try {
-            loadDetailRows(*kind, parsed("[" + text + "]"), t);
+            loadInto(*kind, t, text);
             ADD_FAILURE() << text << ": no error";
         } catch (const EDetailLoadError& e) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
@@ -158,7 +203,7 @@ TEST_F(DetailLoaderTest, DatesAndDateTimesMustBeTextsThatParse) {
     }
 }
 
-TEST_F(DetailLoaderTest, EnvelopeDownToTheRows) {
+TEST(DetailRowsTest, EnvelopeDownToTheRows) {
     EXPECT_FALSE(detailRows(std::nullopt, "balajustes"));
     EXPECT_FALSE(detailRows(parsed("{}"), "balajustes"));
     EXPECT_FALSE(detailRows(parsed(R"({"success":false,"data":{"balajustes":[]}})"), "balajustes"));
@@ -172,7 +217,7 @@ TEST_F(DetailLoaderTest, EnvelopeDownToTheRows) {
         EXPECT_THROW(detailRows(parsed(bad), "balajustes"), EDetailLoadError) << bad;
 }
 
-TEST_F(DetailLoaderTest, ALoadReplacesTheRowsOfTheLastOne) {
+TEST_P(DetailLoaderTest, ALoadReplacesTheRowsOfTheLastOne) {
     load(R"({"id":1,"fornecedor":"A","valor":"1"},{"id":2,"fornecedor":"B","valor":"2"})");
     const std::vector<double> sums = load(R"({"id":3,"fornecedor":"C","valor":"3"})");
     EXPECT_EQ(column("ID"), std::vector<std::string>{"3"});
@@ -181,16 +226,24 @@ TEST_F(DetailLoaderTest, ALoadReplacesTheRowsOfTheLastOne) {
     EXPECT_EQ(table.storedRowCount(), 0);
 }
 
-TEST_F(DetailLoaderTest, NetBalanceSumsBothMembersInRowOrder) {
+TEST_P(DetailLoaderTest, AnAnswerThatIsNotTheServicesLeavesNoRows) {
+    DetailModel model;
+    loadModel(model, "BalPagarFornecedor",
+              R"({"success":false,"data":{"balpagarfornecedor":[{"id":1,"fornecedor":"A","valor":"1"}]}})");
+    EXPECT_FALSE(model.loadError().empty());
+    EXPECT_EQ(model.boundTable(), nullptr);
+    EXPECT_EQ(model.table("BalPagarFornecedor")->storedRowCount(), 0);
+}
+
+TEST_P(DetailLoaderTest, NetBalanceSumsBothMembersInRowOrder) {
     DetailModel model;
     auto row = [](const char* lucro, const char* venda) {
         return std::string(R"({"id":1,"data":"02/09/2019","codigo":5,"nome":"N","tipo":"T","cor":"C",)") +
                R"("fabricante":"F","custo":"1","preco":"2","lucro":"1","lucroPercentual":"50","quantidade":1,)" +
                R"("totalLucro":")" + lucro + R"(","totalVenda":")" + venda + R"("})";
     };
-    model.load("BalSaldoLiquido",
-               parsed(answer("balsaldoliquido",
-                             row("0,1", "1000") + "," + row("0,2", "7400") + "," + row("1249,7", "0"))));
+    loadModel(model, "BalSaldoLiquido",
+              answer("balsaldoliquido", row("0,1", "1000") + "," + row("0,2", "7400") + "," + row("1249,7", "0")));
     EXPECT_EQ(model.totalLine(), "Total Lucro: 1.250,00 | Total Venda: 8.400,00");
 }
 
