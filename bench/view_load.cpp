@@ -104,12 +104,10 @@ std::string receivedBuffer() {
     return s;
 }
 
-// What Reload does once the body has arrived: the envelope check (parsing the buffer in
-// place), the result set, the rows.
+// What Reload does once the body has arrived: the records read into rows in one pass over the
+// text, the envelope checked.
 void loadFromBody(TDB& db, TVelmoraView& view, std::string body) {
-    const TJSONValue answer = db.ParseResponse(std::move(body));
-    TResultSet rs(answer);
-    view.LoadFrom(rs);
+    if (!view.Receive(db, std::move(body))) throw std::runtime_error("not loaded");
 }
 
 void BM_Simdjson_DomParse(benchmark::State& state) {
@@ -124,7 +122,7 @@ void BM_Simdjson_DomParse(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(answerText().size()) / 1e6;
 }
 
-// The load from an answer already received: parse, result set, rows.
+// The load from an answer already received: one pass over the text into rows, the envelope parsed.
 void BM_View_LoadFromAnswer(benchmark::State& state) {
     installRegionalSettings(RegionalSettings::brazilian());
     TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");
@@ -139,7 +137,8 @@ void BM_View_LoadFromAnswer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answerText().size()));
 }
 
-// The rows alone, from a result set already loaded (the part of the load after the parse).
+// The rows alone from a result set already loaded: the load of an answer the one-pass scan
+// does not read (after its parse).
 void BM_View_RowsFromResultSet(benchmark::State& state) {
     installRegionalSettings(RegionalSettings::brazilian());
     TDB db("https://localhost/velmora/v2/ovedra", "", "", "Velmora");

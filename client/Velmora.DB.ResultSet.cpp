@@ -170,15 +170,18 @@ void TResultSet::LoadData(const TJSONValue& Response) {
     FUnlisted = cursor;
 }
 
-bool TResultSet::Get(std::string_view Route) {
+bool TResultSet::Load(const TJSONValue& Answer) {
     try {
-        if (!FDB) return false;
-        const auto answer = FDB->Get(Route, true);
-        LoadData(answer);
-        return !TDB::IsEmptyJSON(answer) && successFlag(*answer);
+        LoadData(Answer);
+        return !TDB::IsEmptyJSON(Answer) && successFlag(*Answer);
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TResultSet::Get(std::string_view Route, TRecordScan* Scan) {
+    if (!FDB) return false;
+    return Load(FDB->Get(Route, true, Scan));
 }
 
 bool TResultSet::Options(std::string_view Route) {

@@ -242,9 +242,11 @@ public:
 
     // Replaces the content by the records of Response; raises for a malformed answer.
     void LoadData(const TJSONValue& Response);
-    // LoadData of the layer's answer; true when it is present, not "{}", and its "success"
-    // is true. Never raises.
-    bool Get(std::string_view Route);
+    // LoadData of Answer; true when it is present, not "{}", and its "success" is true.
+    // Never raises.
+    bool Load(const TJSONValue& Answer);
+    // Load of the layer's answer (with a scan of its records, see TRecordScan).
+    bool Get(std::string_view Route, TRecordScan* Scan = nullptr);
     bool Options(std::string_view Route);
 
     int Count() const { return FCount; }

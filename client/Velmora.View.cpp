@@ -1,6 +1,8 @@
 #include "client/Velmora.View.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "client/Velmora.DB.h"
@@ -86,6 +88,75 @@ std::string TVelmoraView::Route() const {
     return route;
 }
 
+// The records of an answer read while its text is scanned, into a table of the view's fields
+// apart from the view, whose rows change only once the whole answer proves good. Anything
+// the reading through the result set would do otherwise (a member without a field, a path, a
+// missing member, a value only the result set converts, a value refused) ends the scan: the
+// answer is then loaded through the result set, which does it.
+class TVelmoraView::RowsScan final : public json::RecordReader {
+public:
+    explicit RowsScan(const TVelmoraView& view) : view_(view), rows_(view.fieldDefs()) {}
+
+    TMemTable& rows() { return rows_; }
+    void finish() { loader_.reset(); }
+
+    void begin(const std::shared_ptr<const std::string>& text, std::size_t at) override {
+        loader_.emplace(rows_, true);
+        loader_->referTo(text);
+        text_ = text ? text->size() : 0;
+        at_ = at;
+    }
+
+    bool take(const json::ScannedRecord& record) override {
+        try {
+            if (!layout_ && !resolve(record.members)) return false;
+            loader_->beginRow();
+            const std::vector<int>& at = layout_->positions(record.members, record.sameNames);
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                if (at[i] < 0) return false;
+                const auto m = static_cast<std::size_t>(at[i]);
+                if (!storeMember(*loader_, fields_[i], types_[i], record.members[m], record.positions[m]))
+                    return false;
+            }
+            loader_->endRow();
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (loader_->rowCount() == kEstimateAfter) {
+            // Room for as many rows as the rest of the text holds if they are as long as these (a
+            // little more), which costs no memory until rows are written into it.
+            const double length = static_cast<double>(record.after - at_) / kEstimateAfter;
+            rows_.reserveRows(
+                static_cast<int>(std::min(static_cast<double>(text_ - at_) / length * 1.05 + 1, 1e9)));
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kEstimateAfter = 256; // rows read before the rows' room is estimated
+
+    // The fields of the first record's members, as the result set's attributes are.
+    bool resolve(const std::vector<json::ScalarMember>& members) {
+        std::vector<std::string> names;
+        for (const json::ScalarMember& m : members) {
+            if (m.name.find_first_of(".[") != std::string_view::npos) return false;
+            names.emplace_back(m.name);
+            fields_.push_back(view_.fieldIndex(m.name));
+            types_.push_back(view_.fieldDef(fields_.back()).type);
+        }
+        layout_.emplace(std::move(names));
+        return true;
+    }
+
+    const TVelmoraView& view_;
+    TMemTable rows_;
+    std::optional<TMemTableLoader> loader_;
+    std::optional<json::MemberLayout> layout_;
+    std::vector<int> fields_;
+    std::vector<TFieldType> types_;
+    std::size_t text_ = 0, at_ = 0;
+};
+
 void TVelmoraView::Reload() {
     // The route parameter is checked before anything is sent.
     const std::string route = Route();
@@ -94,13 +165,35 @@ void TVelmoraView::Reload() {
     TDB* db = FConnection->FDB();
     if (!db) throw EMemTableError("A conexão com o serviço não tem camada de requisições.");
     if (!active()) open();
-
     std::unique_ptr<TResultSet> rs = TResultSet::CreateLoaded(*db);
-    rs->setModelName(FModelResponse);
-    if (rs->Get(route))
-        LoadFrom(*rs);
-    else
+    LoadAnswer(*rs, [&](TRecordScan* scan) { return db->Get(route, true, scan); });
+}
+
+bool TVelmoraView::Receive(TDB& DB, std::string Text) {
+    if (!active()) open();
+    TResultSet rs(std::nullopt);
+    return LoadAnswer(rs, [&](TRecordScan* scan) { return DB.ParseResponse(std::move(Text), scan); });
+}
+
+bool TVelmoraView::LoadAnswer(TResultSet& ResultSet, const std::function<TJSONValue(TRecordScan*)>& Answer) {
+    ResultSet.setModelName(FModelResponse);
+    RowsScan scanned(*this);
+    TRecordScan scan;
+    scan.Path = {"data", FModelResponse};
+    scan.Reader = &scanned;
+    const bool answered = ResultSet.Load(Answer(&scan));
+    scanned.finish();
+    if (!answered) {
         first(); // a failure at the service keeps the rows as they were
+        return false;
+    }
+    if (scan.Scanned) {
+        takeRows(scanned.rows());
+        first();
+    } else {
+        LoadFrom(ResultSet);
+    }
+    return true;
 }
 
 void TVelmoraView::LoadFrom(TResultSet& ResultSet) {

@@ -102,11 +102,20 @@ public:
     // take) raises, dropping the row being filled and keeping the rows posted before. In
     // every case the first row becomes current and the attached controls are enabled again.
     void Reload();
+    // What Reload does once the answer's text has arrived: DB checks its envelope while the
+    // records are read from the text in one pass; the rows change only when the answer is the
+    // service's and every record was read (an answer the pass does not read is loaded through
+    // the result set, as LoadFrom does). False when the service failed; raises as Reload does.
+    bool Receive(TDB& DB, std::string Text);
     // The part of Reload after a successful request: replaces the rows by the records of a
     // loaded result set, with the attached controls disabled while rows are appended.
     void LoadFrom(TResultSet& ResultSet);
 
 private:
+    class RowsScan;
+    // The load of an answer through Answer (the request or a text at hand) given the scan of
+    // its records; whether the service answered with success.
+    bool LoadAnswer(TResultSet& ResultSet, const std::function<TJSONValue(TRecordScan*)>& Answer);
     // inText: where a string member stands unchanged in the answer's text (StringPositions).
     static bool storeMember(TMemTableLoader& loader, int field, TFieldType type,
                             const json::ScalarMember& member, std::uint32_t inText);

@@ -100,7 +100,8 @@ void storeMember(TMemTableLoader& loader, int field, const DetailField& f, const
             loader.setSourceString(field, m.string, inText); // cut to the field's size
             return;
         case json::Type::Number:
-            loader.setString(field, m.isInteger ? std::to_string(m.integer) : numberText(m, element, f.member));
+            loader.setString(field,
+                             m.isInteger ? std::to_string(m.integer) : numberText(m, element, f.member));
             return;
         case json::Type::Null:
             loader.setString(field, {});

@@ -55,7 +55,8 @@ void DetailModel::receive(std::string_view FModel, TDB& db, std::string text) {
     loadScanned(FModel, [&](TRecordScan* scan) { return db.ParseResponse(std::move(text), scan); });
 }
 
-void DetailModel::loadScanned(std::string_view FModel, const std::function<std::optional<json::Value>(TRecordScan*)>& answer) {
+void DetailModel::loadScanned(std::string_view FModel,
+                              const std::function<std::optional<json::Value>(TRecordScan*)>& answer) {
     // The rows are written into the kind's table while the answer's text is scanned.
     const std::string routeName = asciiLower(FModel);
     const DetailKind* kind = findDetailKind(routeName);
@@ -91,7 +92,8 @@ void DetailModel::load(std::string_view FModel, const std::optional<json::Value>
     const DetailKind* kind = findDetailKind(routeName);
     const std::optional<json::Value> rows = detailRows(response, routeName);
     if (!rows) {
-        if (scannedSums && kind) table(kind->name)->emptyTable(); // rows of an answer that is not the service's
+        if (scannedSums && kind)
+            table(kind->name)->emptyTable(); // rows of an answer that is not the service's
         loadError_ = kNotTheServicesAnswer;
         return;
     }

@@ -130,7 +130,8 @@ private:
     // not the service's then leaves the kind's table empty.
     void load(std::string_view FModel, const std::optional<json::Value>& response,
               const std::vector<double>* scannedSums);
-    void loadScanned(std::string_view FModel, const std::function<std::optional<json::Value>(TRecordScan*)>& answer);
+    void loadScanned(std::string_view FModel,
+                     const std::function<std::optional<json::Value>(TRecordScan*)>& answer);
     void reconcile(const DetailKind& kind, const std::vector<double>& sums);
     void updateSubtotal();
 

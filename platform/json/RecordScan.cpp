@@ -74,7 +74,7 @@ public:
 
     void blanks() {
         // The service writes no blanks between tokens: one test in the usual case.
-        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
+        if (p_<end_&& static_cast<unsigned char>(*p_)> ' ') return;
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
             ++p_;
     }
@@ -197,7 +197,8 @@ public:
     // true, false or null at p_ into m.
     void literal(ScalarMember& m) {
         const auto is = [&](std::string_view word) {
-            if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+            if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+                std::memcmp(p_, word.data(), word.size()) != 0)
                 return false;
             p_ += word.size();
             return true;
@@ -464,7 +465,7 @@ private:
     std::vector<std::uint32_t> positions_;
     std::string scratch_;
     std::vector<Escaped> escaped_;
-    std::size_t names_ = 0;               // members of the record before
+    std::size_t names_ = 0;              // members of the record before
     std::vector<std::uint8_t> rawNames_; // per member: its name was read without escapes
 };
 
@@ -477,8 +478,8 @@ std::size_t findArray(Scanner& in, const std::vector<std::string>& path) {
             if (in.peek() != '"') notPlain(); // an empty object, or no JSON: not found here
             scratch.clear();
             const ReadString read = in.string(scratch);
-            const std::string_view name =
-                read.data ? std::string_view(read.data, read.size) : std::string_view(scratch.data() + read.at, read.size);
+            const std::string_view name = read.data ? std::string_view(read.data, read.size)
+                                                    : std::string_view(scratch.data() + read.at, read.size);
             in.expect(':');
             if (path[level].empty() ? first : name == path[level]) break;
             in.skipValue(scratch);
@@ -508,8 +509,8 @@ bool emptiedArrayAt(const Value& answer, const std::vector<std::string>& path) {
 
 } // namespace
 
-std::optional<Value> scanRecords(const std::shared_ptr<const std::string>& text, const std::vector<std::string>& path,
-                                 RecordReader& reader) {
+std::optional<Value> scanRecords(const std::shared_ptr<const std::string>& text,
+                                 const std::vector<std::string>& path, RecordReader& reader) {
     if (!text || text->size() >= StringPositions::kNone) return std::nullopt;
     std::size_t open = 0, close = 0;
     try {

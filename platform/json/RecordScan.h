@@ -48,6 +48,6 @@ public:
 // have taken some records then). path: member names from the top object to the array; an
 // empty name stands for the object's first member. A text of 4 GiB or more is not scanned.
 std::optional<Value> scanRecords(const std::shared_ptr<const std::string>& text,
-                                       const std::vector<std::string>& path, RecordReader& reader);
+                                 const std::vector<std::string>& path, RecordReader& reader);
 
 } // namespace sorvane::json

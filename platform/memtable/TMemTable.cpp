@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
@@ -141,6 +142,24 @@ void TMemTable::close() {
 
 void TMemTable::emptyTable() {
     emptyRows(false);
+}
+
+void TMemTable::takeRows(TMemTable& from) {
+    if (!active() || !from.active()) throw EMemTableError("A tabela não está aberta.");
+    checkBrowseMode();
+    from.checkBrowseMode();
+    const auto sameField = [](const TFieldDef& a, const TFieldDef& b) {
+        return a.name == b.name && a.type == b.type && a.size == b.size;
+    };
+    if (!std::equal(defs_.begin(), defs_.end(), from.defs_.begin(), from.defs_.end(), sameField))
+        throw EMemTableError("As tabelas não têm os mesmos campos.");
+    columns_.swap(from.columns_);
+    rows_ = std::exchange(from.rows_, 0);
+    from.emptyRows(false); // the rows this table had
+    curRowId_ = rows_ - 1;
+    eof_ = bof_ = rows_ == 0;
+    invalidateIndex();
+    changed();
 }
 
 void TMemTable::emptyRows(bool keepStorage) {

@@ -154,9 +154,13 @@ public:
 
     // ---- Rows ---------------------------------------------------------------------------
     void emptyTable(); // removes every row (a row being appended is cancelled)
-    void append();     // starts a new row, every field null; posts a row still being appended
-    void post();       // keeps the row being appended; it becomes the current row
-    void cancel();     // drops the row being appended
+    // The rows of from, an open table of the same field names, types and sizes, replace this
+    // table's: their storage moves here, and from is left empty (EMemTableError when the fields
+    // differ). For loads that must not touch the rows until the whole answer proves good.
+    void takeRows(TMemTable& from);
+    void append(); // starts a new row, every field null; posts a row still being appended
+    void post();   // keeps the row being appended; it becomes the current row
+    void cancel(); // drops the row being appended
     bool inserting() const { return state_ == State::Insert; }
     // Makes room for this many rows in all (a hint for bulk loads): numbers at once, texts by
     // the average length of the rows stored so far.

@@ -300,9 +300,14 @@ TEST_F(ViewTest, FailuresAtTheServiceKeepThePreviousRows) {
     CannedAnswer refused;
     refused.status = 500;
     refused.body = "erro interno";
-    for (const Failure& f : {Failure{"no success", ok(envelope(R"({"balancete":[{"id":9}]})", false))},
-                             Failure{"no data", ok(R"({"success":true,"status":200,"count":0})")},
-                             Failure{"not JSON", ok("<html>")}, Failure{"refused", refused}}) {
+    for (const Failure& f :
+         {Failure{"no success", ok(envelope(R"({"balancete":[{"id":9}]})", false))},
+          Failure{"no data", ok(R"({"success":true,"status":200,"count":0})")},
+          Failure{"not JSON", ok("<html>")}, Failure{"refused", refused},
+          // Records that read well in an answer that proves bad after them.
+          Failure{"bad JSON after the records",
+                  ok(R"({"success":true,"status":200,"count":1,"data":{"balancete":[{"id":9}]}}})")},
+          Failure{"no status", ok(R"({"success":true,"count":1,"data":{"balancete":[{"id":9}]}})")}}) {
         server.answer(kBase + "/balancete/2019-9-19", f.answer);
         EXPECT_NO_THROW(view.Reload()) << f.what;
         EXPECT_EQ(ids(), (std::vector<int>{1, 2})) << f.what;

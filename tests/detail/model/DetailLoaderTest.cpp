@@ -86,7 +86,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, DetailLoaderTest, ::testing::Values(Way::Parsed, Way::Scanned),
-                         [](const ::testing::TestParamInfo<Way>& way) { return way.param == Way::Parsed ? "Parsed" : "Scanned"; });
+                         [](const ::testing::TestParamInfo<Way>& way) {
+                             return way.param == Way::Parsed ? "Parsed" : "Scanned";
+                         });
 
 TEST_P(DetailLoaderTest, MembersFoundWhateverTheirOrderAndLayoutFromRowToRow) {
     // Rows with the members in field order, reordered, with extra members, and a repeated
@@ -242,8 +244,9 @@ TEST_P(DetailLoaderTest, NetBalanceSumsBothMembersInRowOrder) {
                R"("fabricante":"F","custo":"1","preco":"2","lucro":"1","lucroPercentual":"50","quantidade":1,)" +
                R"("totalLucro":")" + lucro + R"(","totalVenda":")" + venda + R"("})";
     };
-    loadModel(model, "BalSaldoLiquido",
-              answer("balsaldoliquido", row("0,1", "1000") + "," + row("0,2", "7400") + "," + row("1249,7", "0")));
+    loadModel(
+        model, "BalSaldoLiquido",
+        answer("balsaldoliquido", row("0,1", "1000") + "," + row("0,2", "7400") + "," + row("1249,7", "0")));
     EXPECT_EQ(model.totalLine(), "Total Lucro: 1.250,00 | Total Venda: 8.400,00");
 }
 

@@ -99,13 +99,14 @@ std::optional<Value> scan(const std::string& text, const std::vector<std::string
 TEST(RecordScanTest, EveryRecordAsTheParseGivesItAndTheRestOfTheAnswerParsed) {
     // Blanks everywhere, escapes of every kind, UTF-8 written directly, every kind of scalar,
     // an empty record and a record laid out otherwise; envelope members before and after.
-    const std::string text = "{ \"success\" : true, \"data\" : { \"outros\":[1,{\"a\":[]}], \"itens\" : [\n"
-                             R"( {"id":1, "nome":"PNEU ARO 18", "preco":"1,50", "ok":true, "x":null},)"
-                             R"( {"id":-2, "nome":"Pe\u00e7a \"A\" \\ \/ \t\n", "preco":"", "ok":false, "x":12.5},)"
-                             R"( {"id":3, "nome":"Peça 😀 \ud83d\ude00", "preco":"-7", "ok":true, "x":-1.5e-3},)"
-                             R"( {},)"
-                             R"( {"n\u00famero":4, "id":5, "x":1E2} )"
-                             "\n] } , \"count\" : 5 }";
+    const std::string text =
+        "{ \"success\" : true, \"data\" : { \"outros\":[1,{\"a\":[]}], \"itens\" : [\n"
+        R"( {"id":1, "nome":"PNEU ARO 18", "preco":"1,50", "ok":true, "x":null},)"
+        R"( {"id":-2, "nome":"Pe\u00e7a \"A\" \\ \/ \t\n", "preco":"", "ok":false, "x":12.5},)"
+        R"( {"id":3, "nome":"Peça 😀 \ud83d\ude00", "preco":"-7", "ok":true, "x":-1.5e-3},)"
+        R"( {},)"
+        R"( {"n\u00famero":4, "id":5, "x":1E2} )"
+        "\n] } , \"count\" : 5 }";
     Recorder r;
     const std::optional<Value> rest = scan(text, {"data", "itens"}, r);
     ASSERT_TRUE(rest);
@@ -118,8 +119,7 @@ TEST(RecordScanTest, EveryRecordAsTheParseGivesItAndTheRestOfTheAnswerParsed) {
     EXPECT_EQ(r.rows[2][1], "nome='Peça 😀 😀'");
     EXPECT_EQ(r.rows[4][0], "número=int 4");
     EXPECT_EQ(r.sameNames, (std::vector<bool>{false, true, true, false, false}));
-    EXPECT_EQ(rest->toJson(),
-              R"({"success":true,"data":{"outros":[1,{"a":[]}],"itens":[]},"count":5})");
+    EXPECT_EQ(rest->toJson(), R"({"success":true,"data":{"outros":[1,{"a":[]}],"itens":[]},"count":5})");
 }
 
 TEST(RecordScanTest, PathsAndArraysOfEveryLength) {

@@ -340,6 +340,32 @@ TEST(MemTableLoader, ReferredAndCopiedTextsThroughRowChangesAndAnotherSource) {
     EXPECT_TRUE(secondKept.expired()) << "nothing refers into the second text";
 }
 
+TEST(MemTableLoader, RowsLoadedApartReplaceATablesRowsAtOnce) {
+    installRegionalSettings(RegionalSettings::brazilian());
+    TMemTable shown(loaderFields()), apart(loaderFields());
+    const auto fill = [](TMemTable& t, std::initializer_list<int> quantities) {
+        TMemTableLoader loader(t, true);
+        for (int q : quantities) {
+            loader.beginRow();
+            loader.setInteger(2, q);
+            loader.setString(3, "x" + std::to_string(q));
+            loader.endRow();
+        }
+    };
+    fill(shown, {1, 2, 3});
+    shown.setIndexFieldNames("Qtd:D");
+    fill(apart, {7, 8});
+    shown.takeRows(apart);
+    EXPECT_EQ(shown.recordCount(), 2);
+    EXPECT_EQ(apart.recordCount(), 0) << "the rows the table had are not kept";
+    shown.first();
+    EXPECT_EQ(shown.fieldByName("Qtd").asInteger(), 8) << "the table's order holds for the rows taken";
+    EXPECT_EQ(shown.fieldByName("Nome").asString(), "x8");
+    TMemTable other({{"Qtd", TFieldType::Integer}});
+    EXPECT_THROW(shown.takeRows(other), EMemTableError);
+    EXPECT_EQ(shown.recordCount(), 2);
+}
+
 TEST(MemTableLoader, ClosedTableIsRefused) {
     TMemTable t;
     EXPECT_THROW(TMemTableLoader loader(t), EMemTableError);
