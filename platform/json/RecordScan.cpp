@@ -97,15 +97,16 @@ public:
         if (next() != c) notPlain();
     }
 
-    // Whether the string at p_ (after blanks) is exactly name, which was read from the text
-    // before without escapes; p_ goes past it then.
-    bool quoted(std::string_view name) {
+    const char* here() const { return p_; }
+    bool at(char c) const { return p_ < end_ && *p_ == c; }
+
+    // Whether the bytes at p_ (after blanks) are exactly lead, bytes read from the text before;
+    // p_ goes past them then.
+    bool lead(std::string_view lead) {
         blanks();
-        const std::size_t n = name.size();
-        if (static_cast<std::size_t>(end_ - p_) < n + 2 || p_[0] != '"' || p_[n + 1] != '"' ||
-            !sameBytes(p_ + 1, name.data(), n))
+        if (static_cast<std::size_t>(end_ - p_) < lead.size() || !sameBytes(p_, lead.data(), lead.size()))
             return false;
-        p_ += n + 2;
+        p_ += lead.size();
         return true;
     }
 
@@ -399,7 +400,7 @@ private:
                 if (n == members_.size()) {
                     members_.emplace_back();
                     positions_.push_back(StringPositions::kNone);
-                    rawNames_.push_back(0);
+                    leads_.emplace_back();
                 }
                 if (!member(n)) sameNames = false;
                 ++n;
@@ -412,7 +413,7 @@ private:
         names_ = n;
         members_.resize(n);
         positions_.resize(n);
-        rawNames_.resize(n);
+        leads_.resize(n);
         for (const Escaped& e : escaped_) {
             const std::string_view s(scratch_.data() + e.text.at, e.text.size);
             if (e.name)
@@ -428,17 +429,21 @@ private:
         ScalarMember& m = members_[n];
         std::uint32_t& position = positions_[n];
         // Records mostly repeat the names of the one before: those are compared, not read.
-        const bool same = n < names_ && rawNames_[n] && in_.quoted(m.name);
+        // Records mostly repeat the names of the one before: a name and its colon are compared
+        // with those bytes, not read.
+        const bool same = n < names_ && !leads_[n].empty() && in_.lead(leads_[n]);
         if (!same) {
             if (in_.peek() != '"') notPlain();
+            const char* from = in_.here();
             const ReadString name = in_.string(scratch_);
-            rawNames_[n] = name.data != nullptr;
             if (name.data)
                 m.name = std::string_view(name.data, name.size);
             else
                 escaped_.push_back({n, true, name});
+            // `"name":` as it stands, for the records after (a name without escapes only).
+            leads_[n] = name.data && in_.at(':') ? std::string_view(from, in_.here() + 1 - from) : std::string_view();
+            in_.expect(':');
         }
-        in_.expect(':');
         position = StringPositions::kNone;
         const char c = in_.peek();
         if (c == '"') {
@@ -466,7 +471,7 @@ private:
     std::string scratch_;
     std::vector<Escaped> escaped_;
     std::size_t names_ = 0;              // members of the record before
-    std::vector<std::uint8_t> rawNames_; // per member: its name was read without escapes
+    std::vector<std::string_view> leads_; // per member: `"name":` as it stood, when without escapes
 };
 
 // Walks the objects of path down to the array's opening bracket; where it opens.
