@@ -20,16 +20,11 @@
 #include "platform/format/RegionalSettings.h"
 #include "shell/StoreTable.h"
 
+#include "Stopwatch.h"
+
 using namespace sorvane;
 
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
-}
 
 // The eight stores' records; scale sets the two views apart, so that their difference (what
 // the comparison mode shows) differs from store to store as well.

@@ -19,19 +19,14 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/json/Json.h"
 
+#include "Stopwatch.h"
+
 using namespace sorvane;
 
 namespace {
 
-double nowMs() {
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
 // The median of times runs of work, each given a fresh copy of text as the transport hands it over.
-template <typename Work> double medianMs(int times, const std::string& text, Work work) {
+template <typename Work> double medianOfCopies(int times, const std::string& text, Work work) {
     std::vector<double> ms;
     for (int i = 0; i < times; ++i) {
         std::string body;
@@ -58,14 +53,14 @@ int main(int argc, char** argv) {
         loaded = loaded && model.boundTable() && model.boundTable()->storedRowCount() == kRows;
     };
 
-    const double parse = medianMs(times, text, [](std::string body) {
+    const double parse = medianOfCopies(times, text, [](std::string body) {
         if (!json::parseInPlace(body)) std::fprintf(stderr, "o texto não foi lido\n");
     });
-    const double scan = medianMs(times, text, [&](std::string body) {
+    const double scan = medianOfCopies(times, text, [&](std::string body) {
         model.receive("BalVendas", db, std::move(body));
         check();
     });
-    const double parsed = medianMs(times, text, [&](std::string body) {
+    const double parsed = medianOfCopies(times, text, [&](std::string body) {
         model.load("BalVendas", db.ParseResponse(std::move(body)));
         check();
     });

@@ -25,27 +25,11 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/WideText.h"
 
+#include "Stopwatch.h"
+
 using namespace sorvane;
 
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-template <typename Work> double medianMs(int times, Work work) {
-    std::vector<double> ms;
-    for (int i = 0; i < times; ++i) {
-        const double from = nowMs();
-        work();
-        ms.push_back(nowMs() - from);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 struct NoActions : DetailGridActions {
     void columnTitleClicked(int, POINT) override {}
