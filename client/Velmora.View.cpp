@@ -100,11 +100,11 @@ public:
     TMemTable& rows() { return rows_; }
     void finish() { loader_.reset(); }
 
-    void begin(const std::shared_ptr<const std::string>& text, std::size_t at) override {
+    void begin(const std::shared_ptr<const std::string>& text, std::size_t at,
+               const std::vector<json::ScalarMember>& before) override {
         loader_.emplace(rows_, true);
         loader_->referTo(text);
-        text_ = text ? text->size() : 0;
-        at_ = at;
+        room_.begin(text ? text->size() : 0, at, before, "count");
     }
 
     bool take(const json::ScannedRecord& record) override {
@@ -122,19 +122,11 @@ public:
         } catch (const std::exception&) {
             return false;
         }
-        if (loader_->rowCount() == kEstimateAfter) {
-            // Room for as many rows as the rest of the text holds if they are as long as these (a
-            // little more), which costs no memory until rows are written into it.
-            const double length = static_cast<double>(record.after - at_) / kEstimateAfter;
-            rows_.reserveRows(
-                static_cast<int>(std::min(static_cast<double>(text_ - at_) / length * 1.05 + 1, 1e9)));
-        }
+        if (const int rows = room_.roomAfter(loader_->rowCount(), record.after)) rows_.reserveRows(rows);
         return true;
     }
 
 private:
-    static constexpr int kEstimateAfter = 256; // rows read before the rows' room is estimated
-
     // The fields of the first record's members, as the result set's attributes are.
     bool resolve(const std::vector<json::ScalarMember>& members) {
         std::vector<std::string> names;
@@ -154,7 +146,7 @@ private:
     std::optional<json::MemberLayout> layout_;
     std::vector<int> fields_;
     std::vector<TFieldType> types_;
-    std::size_t text_ = 0, at_ = 0;
+    json::RecordRoom room_; // the rows' room, from the answer's count
 };
 
 void TVelmoraView::Reload() {

@@ -248,10 +248,10 @@ DetailRowsScan::DetailRowsScan(const DetailKind& kind, TMemTable& table) : kind_
 
 DetailRowsScan::~DetailRowsScan() = default;
 
-void DetailRowsScan::begin(const std::shared_ptr<const std::string>& text, std::size_t at) {
+void DetailRowsScan::begin(const std::shared_ptr<const std::string>& text, std::size_t at,
+                           const std::vector<json::ScalarMember>& before) {
     writer_ = std::make_unique<DetailRowWriter>(kind_, table_, text);
-    text_ = text ? text->size() : 0;
-    at_ = at;
+    room_.begin(text ? text->size() : 0, at, before, "count");
 }
 
 bool DetailRowsScan::take(const json::ScannedRecord& record) {
@@ -260,13 +260,7 @@ bool DetailRowsScan::take(const json::ScannedRecord& record) {
     } catch (const EDetailLoadError&) {
         return false; // the whole parse's load gives the reason, with its rows
     }
-    if (writer_->rowCount() == kEstimateAfter) {
-        // Room for as many rows as the rest of the text holds if they are as long as these (a
-        // little more), which costs no memory until rows are written into it.
-        const double length = static_cast<double>(record.after - at_) / kEstimateAfter;
-        const double rows = static_cast<double>(text_ - at_) / length * 1.05 + 1;
-        writer_->expect(static_cast<int>(std::min(rows, 1e9)));
-    }
+    if (const int rows = room_.roomAfter(writer_->rowCount(), record.after)) writer_->expect(rows);
     return true;
 }
 

@@ -50,17 +50,16 @@ public:
     DetailRowsScan(const DetailRowsScan&) = delete;
     DetailRowsScan& operator=(const DetailRowsScan&) = delete;
 
-    void begin(const std::shared_ptr<const std::string>& text, std::size_t at) override;
+    void begin(const std::shared_ptr<const std::string>& text, std::size_t at,
+               const std::vector<json::ScalarMember>& before) override;
     bool take(const json::ScannedRecord& record) override;
     std::vector<double> finish();
 
 private:
-    static constexpr int kEstimateAfter = 256; // rows read before the rows' room is estimated
     const DetailKind& kind_;
     TMemTable& table_;
     std::unique_ptr<DetailRowWriter> writer_;
-    std::size_t text_ = 0; // the answer's length
-    std::size_t at_ = 0;   // where the records begin in it
+    json::RecordRoom room_; // the rows' room, from the answer's count
 };
 
 } // namespace sorvane

@@ -1,5 +1,6 @@
 #include "platform/json/RecordScan.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -441,7 +442,8 @@ private:
             else
                 escaped_.push_back({n, true, name});
             // `"name":` as it stands, for the records after (a name without escapes only).
-            leads_[n] = name.data && in_.at(':') ? std::string_view(from, in_.here() + 1 - from) : std::string_view();
+            leads_[n] =
+                name.data && in_.at(':') ? std::string_view(from, in_.here() + 1 - from) : std::string_view();
             in_.expect(':');
         }
         position = StringPositions::kNone;
@@ -470,12 +472,14 @@ private:
     std::vector<std::uint32_t> positions_;
     std::string scratch_;
     std::vector<Escaped> escaped_;
-    std::size_t names_ = 0;              // members of the record before
+    std::size_t names_ = 0;               // members of the record before
     std::vector<std::string_view> leads_; // per member: `"name":` as it stood, when without escapes
 };
 
-// Walks the objects of path down to the array's opening bracket; where it opens.
-std::size_t findArray(Scanner& in, const std::vector<std::string>& path) {
+// Walks the objects of path down to the array's opening bracket; where it opens. before gets the
+// top object's members ahead of the path that are numbers, booleans, null or strings, all written
+// without escapes.
+std::size_t findArray(Scanner& in, const std::vector<std::string>& path, std::vector<ScalarMember>& before) {
     std::string scratch;
     for (std::size_t level = 0; level < path.size(); ++level) {
         in.expect('{');
@@ -487,7 +491,24 @@ std::size_t findArray(Scanner& in, const std::vector<std::string>& path) {
                                                     : std::string_view(scratch.data() + read.at, read.size);
             in.expect(':');
             if (path[level].empty() ? first : name == path[level]) break;
-            in.skipValue(scratch);
+            const char c = in.peek();
+            ScalarMember m;
+            m.name = name;
+            if (level > 0 || !read.data || c == '{' || c == '[') {
+                in.skipValue(scratch);
+            } else if (c == '"') {
+                const ReadString value = in.string(scratch);
+                m.type = Type::String;
+                m.string = std::string_view(value.data, value.size);
+                if (value.data) before.push_back(m);
+            } else {
+                if (c == '-' || isDigit(c))
+                    in.number(m);
+                else
+                    in.literal(m);
+                before.push_back(m);
+            }
+            scratch.clear();
             in.expect(',');
         }
     }
@@ -514,14 +535,37 @@ bool emptiedArrayAt(const Value& answer, const std::vector<std::string>& path) {
 
 } // namespace
 
+void RecordRoom::begin(std::size_t textSize, std::size_t at, const std::vector<ScalarMember>& before,
+                       std::string_view countName) {
+    text_ = textSize;
+    at_ = at;
+    stated_ = -1;
+    for (const ScalarMember& m : before)
+        if (m.name == countName) {
+            if (m.type == Type::Number && m.isInteger && m.integer >= 0) stated_ = m.integer;
+            break; // the first member of the name counts, as for every reader
+        }
+}
+
+int RecordRoom::roomAfter(int taken, std::size_t after) const {
+    if (taken != kSample || after <= at_) return 0;
+    const double length = static_cast<double>(after - at_) / kSample;
+    const double estimate = static_cast<double>(text_ - at_) / length;
+    const double room = stated_ >= taken && static_cast<double>(stated_) <= 2 * estimate
+                            ? static_cast<double>(stated_)
+                            : estimate * 1.05 + 1;
+    return static_cast<int>(std::min(room, 1e9));
+}
+
 std::optional<Value> scanRecords(const std::shared_ptr<const std::string>& text,
                                  const std::vector<std::string>& path, RecordReader& reader) {
     if (!text || text->size() >= StringPositions::kNone) return std::nullopt;
     std::size_t open = 0, close = 0;
     try {
         Scanner in(*text);
-        open = findArray(in, path);
-        reader.begin(text, open);
+        std::vector<ScalarMember> before;
+        open = findArray(in, path, before);
+        reader.begin(text, open, before);
         RecordsPass records(in, reader);
         records.run();
         close = in.offset() - 1;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json/Json.h"
@@ -37,10 +38,31 @@ public:
     virtual ~RecordReader() = default;
     // The array is found: its records follow. text is the whole answer, which positions and
     // the members' strings point into (strings that had escapes point elsewhere); at is the
-    // array's place in it.
-    virtual void begin(const std::shared_ptr<const std::string>& text, std::size_t at) = 0;
+    // array's place in it; before: the top object's members written ahead of the path whose
+    // values are numbers, booleans, null or strings, all without escapes (valid during the call).
+    virtual void begin(const std::shared_ptr<const std::string>& text, std::size_t at,
+                       const std::vector<ScalarMember>& before) = 0;
     // One record. False ends the scan without a result.
     virtual bool take(const ScannedRecord& record) = 0;
+};
+
+// The room a reader makes for an array's records once a sample of them is read: the count the
+// answer states ahead of them (an integer member of a given name) where it is plausible — at
+// most twice what the rest of the text holds if the records are as long as the sample — else
+// that estimate and a little more. Room costs little until rows are written into it.
+class RecordRoom {
+public:
+    static constexpr int kSample = 256; // records read before the room is worked out
+
+    void begin(std::size_t textSize, std::size_t at, const std::vector<ScalarMember>& before,
+               std::string_view countName);
+    // The records to make room for once `taken` records are read, the last ending at after; 0
+    // when nothing is to be done then.
+    int roomAfter(int taken, std::size_t after) const;
+
+private:
+    std::size_t text_ = 0, at_ = 0;
+    std::int64_t stated_ = -1;
 };
 
 // The answer parsed without the records' content (an empty array in their place), once every

@@ -141,7 +141,10 @@ void checkAnswerPath(const std::string& text) {
 // Keeps the scanned records as parsed members to compare, checking each position.
 class ScanChecker : public json::RecordReader {
 public:
-    void begin(const std::shared_ptr<const std::string>& text, std::size_t) override { text_ = text; }
+    void begin(const std::shared_ptr<const std::string>& text, std::size_t,
+               const std::vector<json::ScalarMember>&) override {
+        text_ = text;
+    }
     bool take(const json::ScannedRecord& r) override {
         for (std::size_t i = 0; i < r.members.size(); ++i) {
             const std::uint32_t at = r.positions[i];
@@ -175,7 +178,8 @@ bool sameMember(const json::ScalarMember& a, const json::ScalarMember& b) {
     case json::Type::Boolean:
         return a.boolean == b.boolean;
     case json::Type::Number:
-        return a.isInteger == b.isInteger && (!a.isInteger || a.integer == b.integer) && sameDouble(a.number, b.number);
+        return a.isInteger == b.isInteger && (!a.isInteger || a.integer == b.integer) &&
+               sameDouble(a.number, b.number);
     default:
         return true;
     }
@@ -189,7 +193,8 @@ void checkRecordScan(const std::string& text) {
     const auto whole = json::parse(text);
     if (!whole) fail("the scan read a text the parse refuses", text);
     const auto data = whole->find("data");
-    if (!data || !data->isObject() || data->size() == 0) fail("the scan found records the parse does not", text);
+    if (!data || !data->isObject() || data->size() == 0)
+        fail("the scan found records the parse does not", text);
     const std::vector<json::Value::Member> members = data->members();
     std::vector<json::ScalarMember> parsed;
     std::size_t n = 0;
@@ -198,7 +203,8 @@ void checkRecordScan(const std::string& text) {
         if (n >= checker.records.size() || parsed.size() != checker.records[n].size())
             fail("a scanned record differs from the parsed one", text);
         for (std::size_t i = 0; i < parsed.size(); ++i)
-            if (!sameMember(parsed[i], checker.records[n][i])) fail("a scanned member differs from the parsed one", text);
+            if (!sameMember(parsed[i], checker.records[n][i]))
+                fail("a scanned member differs from the parsed one", text);
     }
     if (n != checker.records.size()) fail("the scan gave other records than the parse", text);
     // The rest: the same answer with the records' array empty.
@@ -208,10 +214,12 @@ void checkRecordScan(const std::string& text) {
         if (top[i].name != restTop[i].name) fail("the rest of a scanned answer differs", text);
         if (top[i].name == "data" && !(i > 0 && top[i - 1].name == "data")) {
             const std::vector<json::Value::Member> inner = restTop[i].value.members();
-            if (inner.size() != members.size() || !inner.front().value.isArray() || inner.front().value.size() != 0)
+            if (inner.size() != members.size() || !inner.front().value.isArray() ||
+                inner.front().value.size() != 0)
                 fail("the scanned records' array is not emptied in the rest", text);
             for (std::size_t j = 1; j < inner.size(); ++j)
-                if (inner[j].name != members[j].name || !sameValue(inner[j].value.ref(), members[j].value.ref()))
+                if (inner[j].name != members[j].name ||
+                    !sameValue(inner[j].value.ref(), members[j].value.ref()))
                     fail("the rest of a scanned answer differs", text);
         } else if (!sameValue(top[i].value.ref(), restTop[i].value.ref())) {
             fail("the rest of a scanned answer differs", text);

@@ -17,10 +17,13 @@ namespace {
 // A reader that keeps what it is given, as texts to compare.
 class Recorder : public RecordReader {
 public:
-    void begin(const std::shared_ptr<const std::string>& text, std::size_t at) override {
+    void begin(const std::shared_ptr<const std::string>& text, std::size_t at,
+               const std::vector<ScalarMember>& members) override {
         text_ = text;
         began = true;
         EXPECT_EQ((*text)[at], '[');
+        for (const ScalarMember& m : members)
+            before.push_back(describe(m));
     }
     bool take(const ScannedRecord& r) override {
         EXPECT_EQ(r.members.size(), r.positions.size());
@@ -59,7 +62,8 @@ public:
     }
 
     bool began = false;
-    int refuseAt = -1; // records taken before take says no
+    std::vector<std::string> before; // the top members ahead of the records
+    int refuseAt = -1;               // records taken before take says no
     std::vector<std::vector<std::string>> rows;
     std::vector<bool> sameNames;
 
@@ -120,6 +124,34 @@ TEST(RecordScanTest, EveryRecordAsTheParseGivesItAndTheRestOfTheAnswerParsed) {
     EXPECT_EQ(r.rows[4][0], "número=int 4");
     EXPECT_EQ(r.sameNames, (std::vector<bool>{false, true, true, false, false}));
     EXPECT_EQ(rest->toJson(), R"({"success":true,"data":{"outros":[1,{"a":[]}],"itens":[]},"count":5})");
+    EXPECT_EQ(r.before, std::vector<std::string>{"success=true"}) << "only top members ahead of the records";
+}
+
+TEST(RecordScanTest, TheMembersAheadOfTheRecordsAndTheRoomTheyGive) {
+    Recorder r;
+    ASSERT_TRUE(scan(R"({"success":true,"status":200,"count":3,"message":"ok","esc":"\u00e7","obj":{"a":1},)"
+                     R"("x":-1.5,"n":null,"data":{"r":[]}})",
+                     {"data", "r"}, r));
+    EXPECT_EQ(r.before, (std::vector<std::string>{"success=true", "status=int 200", "count=int 3", "message='ok'",
+                                                  "x=-1.5", "n=null"}));
+    // 256 records of 10 bytes after the array's place at 100, in a text of 10 100 bytes: about 1 000.
+    const auto room = [](std::vector<ScalarMember> before) {
+        RecordRoom rr;
+        rr.begin(10100, 100, before, "count");
+        return std::pair(rr.roomAfter(RecordRoom::kSample - 1, 2650), rr.roomAfter(RecordRoom::kSample, 2660));
+    };
+    const auto count = [](std::int64_t n) {
+        ScalarMember m;
+        m.name = "count";
+        m.type = Type::Number;
+        m.isInteger = true;
+        m.integer = n;
+        return std::vector<ScalarMember>{m};
+    };
+    EXPECT_EQ(room({}), std::pair(0, 1051)) << "no count: the estimate and a little more";
+    EXPECT_EQ(room(count(1200)), std::pair(0, 1200)) << "a plausible count is taken";
+    EXPECT_EQ(room(count(2001)), std::pair(0, 1051)) << "a count beyond twice the estimate is not";
+    EXPECT_EQ(room(count(100)), std::pair(0, 1051)) << "nor one below the records already read";
 }
 
 TEST(RecordScanTest, PathsAndArraysOfEveryLength) {
