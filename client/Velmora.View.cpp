@@ -110,6 +110,7 @@ public:
     bool take(const json::ScannedRecord& record) override {
         try {
             if (!layout_ && !resolve(record.members)) return false;
+            if (fields_.empty()) return true; // a first record without members: no rows, as LoadFrom
             loader_->beginRow();
             const std::vector<int>& at = layout_->positions(record.members, record.sameNames);
             for (std::size_t i = 0; i < fields_.size(); ++i) {

@@ -282,12 +282,15 @@ TEST_F(ViewTest, MissingRouteParameterRaisesBeforeAnyRequest) {
 }
 
 TEST_F(ViewTest, AnswerWithEmptyArrayEmptiesTheTable) {
-    loadRows(R"([{"id":1},{"id":2}])");
-    ASSERT_EQ(view.recordCount(), 2);
-    answerRoute("balancete/2019-9-19", envelope(R"({"balancete":[]})"));
-    view.Reload();
-    EXPECT_EQ(view.recordCount(), 0);
-    EXPECT_TRUE(view.eof());
+    // A first record without members names no field either.
+    for (const char* records : {"[]", "[{}]", R"([{},{"id":3}])"}) {
+        loadRows(R"([{"id":1},{"id":2}])");
+        ASSERT_EQ(view.recordCount(), 2);
+        answerRoute("balancete/2019-9-19", envelope(std::string(R"({"balancete":)") + records + "}"));
+        view.Reload();
+        EXPECT_EQ(view.recordCount(), 0) << records;
+        EXPECT_TRUE(view.eof()) << records;
+    }
 }
 
 TEST_F(ViewTest, FailuresAtTheServiceKeepThePreviousRows) {
