@@ -210,9 +210,11 @@ void checkRecordScan(const std::string& text) {
     // The rest: the same answer with the records' array empty.
     const std::vector<json::Value::Member> top = whole->members(), restTop = rest->members();
     if (top.size() != restTop.size()) fail("the rest of a scanned answer differs", text);
+    bool emptied = false; // the first "data" holds the records, as a lookup by name finds it
     for (std::size_t i = 0; i < top.size(); ++i) {
         if (top[i].name != restTop[i].name) fail("the rest of a scanned answer differs", text);
-        if (top[i].name == "data" && !(i > 0 && top[i - 1].name == "data")) {
+        if (top[i].name == "data" && !emptied) {
+            emptied = true;
             const std::vector<json::Value::Member> inner = restTop[i].value.members();
             if (inner.size() != members.size() || !inner.front().value.isArray() ||
                 inner.front().value.size() != 0)
