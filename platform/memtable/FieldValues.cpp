@@ -97,7 +97,7 @@ void TMemTable::setString(int field, std::string_view text) {
         } else {
             c.setText(row, text);
         }
-        c.nulls[r] = text.empty() ? 1 : 0;
+        c.nulls.set(r, text.empty());
         return;
     }
     const std::string_view t = trimBlanks(text);
@@ -140,7 +140,7 @@ void TMemTable::setString(int field, std::string_view text) {
     case TFieldType::String:
         break;
     }
-    c.nulls[r] = 0;
+    c.nulls.set(r, false);
 }
 
 void TMemTable::setInteger(int field, int value) {
@@ -161,7 +161,7 @@ void TMemTable::setInteger(int field, int value) {
     default:
         typeError(def, "um número inteiro");
     }
-    c.nulls[r] = 0;
+    c.nulls.set(r, false);
 }
 
 void TMemTable::setFloat(int field, double value) {
@@ -189,7 +189,7 @@ void TMemTable::setFloat(int field, double value) {
     default:
         typeError(def, "um número");
     }
-    c.nulls[r] = 0;
+    c.nulls.set(r, false);
 }
 
 void TMemTable::setDate(int field, Date value) {
@@ -211,7 +211,7 @@ void TMemTable::setDate(int field, Date value) {
     default:
         typeError(def, "uma data");
     }
-    c.nulls[r] = 0;
+    c.nulls.set(r, false);
 }
 
 void TMemTable::setTime(int field, TimeOfDay value) {
@@ -230,7 +230,7 @@ void TMemTable::setTime(int field, TimeOfDay value) {
     default:
         typeError(def, "uma hora");
     }
-    c.nulls[r] = 0;
+    c.nulls.set(r, false);
 }
 
 void TMemTable::setDateTime(int field, DateTime value) {
@@ -254,14 +254,14 @@ void TMemTable::setDateTime(int field, DateTime value) {
     default:
         typeError(def, "uma data e hora");
     }
-    c.nulls[r] = 0;
+    c.nulls.set(r, false);
 }
 
 void TMemTable::setNull(int field) {
     checkInserting(field);
     Column& c = *columns_[static_cast<std::size_t>(field)];
     if (c.type == TFieldType::String) c.setText(rows_, {});
-    c.nulls[static_cast<std::size_t>(rows_)] = 1;
+    c.nulls.set(static_cast<std::size_t>(rows_), true);
 }
 
 // ---- Reading by row id ---------------------------------------------------------------------
@@ -273,7 +273,7 @@ int TMemTable::storedRowCount() const {
 bool TMemTable::isNullAt(int row, int field) const {
     checkField(field);
     checkRow(row);
-    return columns_[static_cast<std::size_t>(field)]->nulls[static_cast<std::size_t>(row)] != 0;
+    return columns_[static_cast<std::size_t>(field)]->nulls[static_cast<std::size_t>(row)];
 }
 
 namespace {

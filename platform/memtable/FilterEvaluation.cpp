@@ -116,11 +116,11 @@ void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint
         break;
     }
     const Column& c = *columns_[static_cast<std::size_t>(node.field)];
-    const std::uint8_t* nulls = c.nulls.data();
-    auto valid = [nulls](std::uint32_t r) { return nulls[r] == 0; };
+    const memtable::NullFlags::View nulls = c.nulls.view();
+    auto valid = [nulls](std::uint32_t r) { return !nulls[r]; };
     if (node.kind == Kind::IsNull) {
         const bool wantNull = node.negate == negated;
-        keepIf(rows, [&](std::uint32_t r) { return (nulls[r] != 0) == wantNull; });
+        keepIf(rows, [&](std::uint32_t r) { return nulls[r] == wantNull; });
         return;
     }
     if (node.kind == Kind::Like) {

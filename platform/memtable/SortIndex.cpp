@@ -72,13 +72,19 @@ void placeRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t
 // Stable sort of rows by a number key (see RadixSort.h). Descending turns every key over, so
 // equal keys still keep the order of appending. The rows with a value are sorted in place.
 template <class Key>
-void radixSortRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint8_t>& nulls, bool descending,
+void radixSortRows(std::vector<std::uint32_t>& rows, memtable::NullFlags::View nulls, bool descending,
                    Key key) {
     using U = decltype(key(0u));
     std::vector<std::uint32_t> nullRows;
     std::vector<U> keys;
     keys.reserve(rows.size());
     const U flip = descending ? static_cast<U>(~U{0}) : U{0};
+    if (nulls.from == memtable::NullFlags::kNone) { // no null row: every row has a key
+        for (const std::uint32_t r : rows)
+            keys.push_back(static_cast<U>(key(r) ^ flip));
+        memtable::radixSortStable(keys, rows);
+        return;
+    }
     std::size_t valued = 0;
     for (const std::uint32_t r : rows) {
         if (nulls[r]) {
@@ -96,7 +102,7 @@ void radixSortRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint
 // Texts: the folded letters first, then the exact text, so "a" and "A" stay together. The
 // folded texts are made once into one buffer; the first eight folded bytes, read as one
 // number, decide most comparisons without touching the texts.
-void sortTextRows(std::vector<std::uint32_t>& rows, const std::vector<std::uint8_t>& nulls, bool descending,
+void sortTextRows(std::vector<std::uint32_t>& rows, memtable::NullFlags::View nulls, bool descending,
                   const std::function<std::string_view(std::uint32_t)>& textOf) {
     struct Key {
         std::uint64_t prefix;
@@ -142,23 +148,27 @@ void TMemTable::sortVisible(std::vector<std::uint32_t>& rows) const {
     switch (c.type) {
     case TFieldType::Float: {
         const double* f = c.f64.data();
-        radixSortRows(rows, c.nulls, desc, [f](std::uint32_t r) { return memtable::orderedKey(f[r]); });
+        radixSortRows(rows, c.nulls.view(), desc,
+                      [f](std::uint32_t r) { return memtable::orderedKey(f[r]); });
         break;
     }
     case TFieldType::Integer:
     case TFieldType::Date:
     case TFieldType::Time: {
         const std::int32_t* v = c.i32.data();
-        radixSortRows(rows, c.nulls, desc, [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
+        radixSortRows(rows, c.nulls.view(), desc,
+                      [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
         break;
     }
     case TFieldType::DateTime: {
         const std::int64_t* v = c.i64.data();
-        radixSortRows(rows, c.nulls, desc, [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
+        radixSortRows(rows, c.nulls.view(), desc,
+                      [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
         break;
     }
     case TFieldType::String:
-        sortTextRows(rows, c.nulls, desc, [&c](std::uint32_t r) { return c.textAt(static_cast<int>(r)); });
+        sortTextRows(rows, c.nulls.view(), desc,
+                     [&c](std::uint32_t r) { return c.textAt(static_cast<int>(r)); });
         break;
     }
 }

@@ -198,7 +198,7 @@ void TMemTable::reserveRows(int rows) {
     if (rows <= rows_) return;
     const auto n = static_cast<std::size_t>(rows) + 1;
     for (auto& c : columns_) {
-        fitRoom(c->nulls, n);
+        c->nulls.reserve(n);
         switch (c->type) {
         case TFieldType::Integer:
         case TFieldType::Date:

@@ -30,14 +30,13 @@ inline TMemTable::Column& TMemTableLoader::column(int field) {
 
 namespace {
 // Value r of a column's vector: appended when the row's slot is not made yet, else replaced.
-template <class T>
-void putValue(std::vector<std::uint8_t>& nulls, std::vector<T>& values, std::size_t r, T v) {
+template <class T> void putValue(memtable::NullFlags& nulls, std::vector<T>& values, std::size_t r, T v) {
     if (nulls.size() == r) {
         values.push_back(v);
-        nulls.push_back(0);
+        nulls.push_back(false);
     } else {
         values[r] = v;
-        nulls[r] = 0;
+        nulls.set(r, false);
     }
 }
 } // namespace
@@ -117,7 +116,7 @@ void TMemTableLoader::setString(int field, std::string_view text) {
             // No more bytes than the size: no more characters either, nothing to cut.
             const bool whole = size <= 0 || text.size() <= static_cast<std::size_t>(size);
             c.appendText(whole ? text : utf8Prefix(text, static_cast<std::size_t>(size)));
-            c.nulls.push_back(text.empty() ? 1 : 0);
+            c.nulls.push_back(text.empty());
             return;
         }
         break;
@@ -212,7 +211,7 @@ void TMemTableLoader::setSourceString(int field, std::string_view text, std::uin
         !text.empty() && (size <= 0 || text.size() <= static_cast<std::size_t>(size)) &&
         position < TMemTable::Column::kOwn && standsAt(*source_, position, text)) {
         c.appendSourceText(position);
-        c.nulls.push_back(0);
+        c.nulls.push_back(false);
         return;
     }
     setString(field, text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/memtable/Filter.h"
+#include "platform/memtable/NullFlags.h"
 #include "platform/memtable/TMemTable.h"
 
 namespace sorvane {
@@ -24,7 +25,7 @@ namespace sorvane {
 // twice. Four bytes a row; a column's own texts are limited to 2 GiB (see roomForText).
 struct TMemTable::Column {
     TFieldType type;
-    std::vector<std::uint8_t> nulls;           // 1 = null
+    memtable::NullFlags nulls;                 // which rows are null
     std::vector<std::int32_t> i32;             // Integer; Date (day number); Time (milliseconds)
     std::vector<std::int64_t> i64;             // DateTime (milliseconds since 1970)
     std::vector<double> f64;                   // Float
@@ -39,7 +40,7 @@ struct TMemTable::Column {
     explicit Column(TFieldType t) : type(t) {}
 
     void pushRow() {
-        nulls.push_back(1);
+        nulls.push_back(true);
         switch (type) {
         case TFieldType::Integer:
         case TFieldType::Date:
