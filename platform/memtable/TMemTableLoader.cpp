@@ -167,6 +167,8 @@ void TMemTableLoader::referTo(std::shared_ptr<const std::string> source) {
         TMemTable::Column& c = *columns_[i];
         if (c.type != TFieldType::String || (!c.entries.empty() && c.source != source)) continue;
         c.source = source;
+        const int size = table_->defs_[i].size;
+        c.sourceCut = size > 0 ? static_cast<std::size_t>(size) : 0;
         refers_[i] = 1;
     }
     source_ = std::move(source);
@@ -205,11 +207,10 @@ void TMemTableLoader::setSourceString(int field, std::string_view text, std::uin
     TMemTable::Column& c = column(field);
     const auto f = static_cast<std::size_t>(field);
     const auto r = static_cast<std::size_t>(table_->rows_);
-    const int size = table_->defs_[f].size;
-    // Only a whole text (nothing to cut) that really stands there followed by its quote.
+    // Only a text that really stands there followed by its quote; one longer than the field
+    // is cut on reading (see TMemTable::Column).
     if (c.type == TFieldType::String && c.nulls.size() == r && f < refers_.size() && refers_[f] &&
-        !text.empty() && (size <= 0 || text.size() <= static_cast<std::size_t>(size)) &&
-        position < TMemTable::Column::kOwn && standsAt(*source_, position, text)) {
+        !text.empty() && position < TMemTable::Column::kOwn && standsAt(*source_, position, text)) {
         c.appendSourceText(position);
         c.nulls.push_back(false);
         return;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/format/Text.h"
 #include "platform/memtable/Filter.h"
 #include "platform/memtable/NullFlags.h"
 #include "platform/memtable/TMemTable.h"
@@ -21,8 +22,9 @@ namespace sorvane {
 // the position in `text` of a value the column holds itself (its length as a base-128 number,
 // then its bytes); otherwise the position in `source` of a value that a load found there
 // unchanged: its bytes run up to the next '"' (the load refers only to texts without one
-// that stand in the source followed by '"'), so the texts of a loaded answer are not held
-// twice. Four bytes a row; a column's own texts are limited to 2 GiB (see roomForText).
+// that stand in the source followed by '"'), cut to the field's size on reading, so the
+// texts of a loaded answer are not held twice, not even those longer than the field. Four
+// bytes a row; a column's own texts are limited to 2 GiB (see roomForText).
 struct TMemTable::Column {
     TFieldType type;
     memtable::NullFlags nulls;                 // which rows are null
@@ -32,6 +34,7 @@ struct TMemTable::Column {
     std::string text;                          // String: the column's own values (see above)
     std::vector<std::uint32_t> entries;        // String: one a row (see above)
     std::shared_ptr<const std::string> source; // String: the text that entries refer into
+    std::size_t sourceCut = 0;                 // String: the field's size in characters (0: any)
 
     static constexpr std::uint32_t kEmpty = 0xFFFF'FFFFu;
     static constexpr std::uint32_t kOwn = 0x8000'0000u;
@@ -103,7 +106,9 @@ struct TMemTable::Column {
         }
         const char* p = source->data() + e;
         const void* end = std::memchr(p, '"', source->size() - e);
-        return {p, static_cast<std::size_t>(static_cast<const char*>(end) - p)};
+        const std::string_view value(p, static_cast<std::size_t>(static_cast<const char*>(end) - p));
+        // No more bytes than the size: no more characters either, nothing to cut.
+        return sourceCut == 0 || value.size() <= sourceCut ? value : utf8Prefix(value, sourceCut);
     }
     // Only the last row (the one being appended) is ever written.
     void setText(int row, std::string_view value) {

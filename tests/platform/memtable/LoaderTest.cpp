@@ -234,7 +234,7 @@ TEST(MemTableLoader, ReplacingRowsReusesStorageWithoutOldValues) {
 TEST(MemTableLoader, TextsReferToTheSourceOnlyWhereTheyStandThere) {
     installRegionalSettings(RegionalSettings::brazilian());
     auto source = std::make_shared<const std::string>(
-        R"({"a":"PNEU ARO","b":"x\"y","c":"LONGO","d":"1,5","e":"a","f":"b"})");
+        R"({"a":"PNEU ARO","b":"x\"y","c":"LONGO","d":"1,5","e":"a","f":"b","g":"ÇÃO","h":"AÇÃOS"})");
     const auto at = [&](std::string_view bytes) { return static_cast<std::uint32_t>(source->find(bytes)); };
     struct Case {
         const char* what;
@@ -253,6 +253,8 @@ TEST(MemTableLoader, TextsReferToTheSourceOnlyWhereTheyStandThere) {
         {"past the end", 0, "LONGO", static_cast<std::uint32_t>(source->size()), "LONGO"},
         {"cut to the field's size", 1, "LONGO", at("LONGO"), "LON"},
         {"fits the size", 1, "a", at("a\",\"f"), "a"},
+        {"more bytes than the size, as many characters", 1, "ÇÃO", at("ÇÃO"), "ÇÃO"},
+        {"cut between characters, not inside one", 1, "AÇÃOS", at("AÇÃOS"), "AÇÃ"},
         {"empty: null", 0, "", at("a\",\"f"), ""},
         {"a number field reads the text", 2, "1,5", at("1,5"), "1,5"},
     };
