@@ -110,7 +110,7 @@ void TMemTable::setString(int field, std::string_view text) {
     case TFieldType::Integer: {
         const auto v = parseInteger(t);
         if (!v) convertError(text, def);
-        c.i32[r] = *v;
+        c.i32.set(r, *v);
         break;
     }
     case TFieldType::Float: {
@@ -122,13 +122,13 @@ void TMemTable::setString(int field, std::string_view text) {
     case TFieldType::Date: {
         const auto v = parseShortDate(t, rs);
         if (!v) convertError(text, def);
-        c.i32[r] = static_cast<std::int32_t>(dayNumber(*v));
+        c.i32.set(r, static_cast<std::int32_t>(dayNumber(*v)));
         break;
     }
     case TFieldType::Time: {
         const auto v = parseTime(t, rs);
         if (!v) convertError(text, def);
-        c.i32[r] = static_cast<std::int32_t>(v->count());
+        c.i32.set(r, static_cast<std::int32_t>(v->count()));
         break;
     }
     case TFieldType::DateTime: {
@@ -150,7 +150,7 @@ void TMemTable::setInteger(int field, int value) {
     const auto r = static_cast<std::size_t>(rows_);
     switch (def.type) {
     case TFieldType::Integer:
-        c.i32[r] = value;
+        c.i32.set(r, value);
         break;
     case TFieldType::Float:
         c.f64[r] = value;
@@ -181,7 +181,7 @@ void TMemTable::setFloat(int field, double value) {
         if (value != std::trunc(value) || value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max())
             convertError(formatFloat(value), def);
-        c.i32[r] = static_cast<std::int32_t>(value);
+        c.i32.set(r, static_cast<std::int32_t>(value));
         break;
     case TFieldType::String:
         setString(field, formatFloat(value));
@@ -200,7 +200,7 @@ void TMemTable::setDate(int field, Date value) {
     if (!value.ok()) typeError(def, "uma data inválida");
     switch (def.type) {
     case TFieldType::Date:
-        c.i32[r] = static_cast<std::int32_t>(dayNumber(value));
+        c.i32.set(r, static_cast<std::int32_t>(dayNumber(value)));
         break;
     case TFieldType::DateTime:
         c.i64[r] = dayNumber(value) * kMsPerDay;
@@ -222,7 +222,7 @@ void TMemTable::setTime(int field, TimeOfDay value) {
     if (value.count() < 0 || value.count() >= kMsPerDay) typeError(def, "uma hora fora do dia");
     switch (def.type) {
     case TFieldType::Time:
-        c.i32[r] = static_cast<std::int32_t>(value.count());
+        c.i32.set(r, static_cast<std::int32_t>(value.count()));
         break;
     case TFieldType::String:
         setString(field, formatLongTime(value));
@@ -243,10 +243,10 @@ void TMemTable::setDateTime(int field, DateTime value) {
         c.i64[r] = value.time_since_epoch().count();
         break;
     case TFieldType::Date:
-        c.i32[r] = static_cast<std::int32_t>(dayNumber(value));
+        c.i32.set(r, static_cast<std::int32_t>(dayNumber(value)));
         break;
     case TFieldType::Time:
-        c.i32[r] = static_cast<std::int32_t>(timeOf(value).count());
+        c.i32.set(r, static_cast<std::int32_t>(timeOf(value).count()));
         break;
     case TFieldType::String:
         setString(field, formatDateTime(value));

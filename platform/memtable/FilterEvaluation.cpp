@@ -141,25 +141,25 @@ void TMemTable::evaluate(const memtable::FilterNode& node, std::vector<std::uint
             keepCompare(rows, valid, get, op, node.num1);
         break;
     }
-    case TFieldType::Integer: {
-        const std::int32_t* v = c.i32.data();
-        auto get = [v](std::uint32_t r) { return static_cast<double>(v[r]); };
-        if (between)
-            keepBetween(rows, valid, get, node.num1, node.num2, negated);
-        else
-            keepCompare(rows, valid, get, op, node.num1);
+    case TFieldType::Integer:
+        c.i32.visit([&](const auto* v) {
+            auto get = [v](std::uint32_t r) { return static_cast<double>(v[r]); };
+            if (between)
+                keepBetween(rows, valid, get, node.num1, node.num2, negated);
+            else
+                keepCompare(rows, valid, get, op, node.num1);
+        });
         break;
-    }
     case TFieldType::Date:
-    case TFieldType::Time: {
-        const std::int32_t* v = c.i32.data();
-        auto get = [v](std::uint32_t r) { return static_cast<std::int64_t>(v[r]); };
-        if (between)
-            keepBetween(rows, valid, get, node.key1, node.key2, negated);
-        else
-            keepCompare(rows, valid, get, op, node.key1);
+    case TFieldType::Time:
+        c.i32.visit([&](const auto* v) {
+            auto get = [v](std::uint32_t r) { return static_cast<std::int64_t>(v[r]); };
+            if (between)
+                keepBetween(rows, valid, get, node.key1, node.key2, negated);
+            else
+                keepCompare(rows, valid, get, op, node.key1);
+        });
         break;
-    }
     case TFieldType::DateTime: {
         const std::int64_t* v = c.i64.data();
         auto get = [v](std::uint32_t r) { return floorDiv(v[r], kMsPerDay); };

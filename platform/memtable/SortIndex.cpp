@@ -155,9 +155,11 @@ void TMemTable::sortVisible(std::vector<std::uint32_t>& rows) const {
     case TFieldType::Integer:
     case TFieldType::Date:
     case TFieldType::Time: {
-        const std::int32_t* v = c.i32.data();
-        radixSortRows(rows, c.nulls.view(), desc,
-                      [v](std::uint32_t r) { return memtable::orderedKey(v[r]); });
+        c.i32.visit([&](const auto* v) {
+            radixSortRows(rows, c.nulls.view(), desc, [v](std::uint32_t r) {
+                return memtable::orderedKey(static_cast<std::int32_t>(v[r]));
+            });
+        });
         break;
     }
     case TFieldType::DateTime: {

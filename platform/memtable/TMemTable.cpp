@@ -7,6 +7,7 @@
 #include "platform/format/RegionalSettings.h"
 #include "platform/format/Text.h"
 #include "platform/memtable/Filter.h"
+#include "platform/memtable/FitRoom.h"
 #include "platform/memtable/TMemTableStorage.h"
 
 namespace sorvane {
@@ -179,20 +180,7 @@ void TMemTable::emptyRows(bool keepStorage) {
     changed();
 }
 
-namespace {
-// Room for n elements: more when needed; a block more than twice the size needed (left by an
-// earlier, larger load whose storage was kept) is given back.
-template <class V> void fitRoom(V& v, std::size_t n) {
-    if (v.capacity() < n) {
-        v.reserve(n);
-    } else if (v.capacity() / 2 > n && v.capacity() * sizeof(v[0]) > (std::size_t{1} << 16)) {
-        V fitted;
-        fitted.reserve(n);
-        fitted.insert(fitted.end(), v.begin(), v.end());
-        v.swap(fitted);
-    }
-}
-} // namespace
+using memtable::fitRoom;
 
 void TMemTable::reserveRows(int rows) {
     if (rows <= rows_) return;
@@ -203,7 +191,7 @@ void TMemTable::reserveRows(int rows) {
         case TFieldType::Integer:
         case TFieldType::Date:
         case TFieldType::Time:
-            fitRoom(c->i32, n);
+            c->i32.reserve(n);
             break;
         case TFieldType::DateTime:
             fitRoom(c->i64, n);

@@ -30,12 +30,16 @@ inline TMemTable::Column& TMemTableLoader::column(int field) {
 
 namespace {
 // Value r of a column's vector: appended when the row's slot is not made yet, else replaced.
-template <class T> void putValue(memtable::NullFlags& nulls, std::vector<T>& values, std::size_t r, T v) {
+template <class Values, class T>
+void putValue(memtable::NullFlags& nulls, Values& values, std::size_t r, T v) {
     if (nulls.size() == r) {
         values.push_back(v);
         nulls.push_back(false);
     } else {
-        values[r] = v;
+        if constexpr (requires { values.set(r, v); })
+            values.set(r, v);
+        else
+            values[r] = v;
         nulls.set(r, false);
     }
 }

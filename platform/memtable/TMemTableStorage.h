@@ -11,6 +11,7 @@
 
 #include "platform/format/Text.h"
 #include "platform/memtable/Filter.h"
+#include "platform/memtable/NarrowInts.h"
 #include "platform/memtable/NullFlags.h"
 #include "platform/memtable/TMemTable.h"
 
@@ -28,7 +29,7 @@ namespace sorvane {
 struct TMemTable::Column {
     TFieldType type;
     memtable::NullFlags nulls;                 // which rows are null
-    std::vector<std::int32_t> i32;             // Integer; Date (day number); Time (milliseconds)
+    memtable::NarrowInts i32;                  // Integer; Date (day number); Time (milliseconds)
     std::vector<std::int64_t> i64;             // DateTime (milliseconds since 1970)
     std::vector<double> f64;                   // Float
     std::string text;                          // String: the column's own values (see above)
