@@ -28,8 +28,14 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${SORVANE_WINE_RUN};${SORVANE_WINE_ROOT}")
 set(SORVANE_TEST_LAUNCHER "${SORVANE_WINE_RUN};${SORVANE_WINE_ROOT}")
 set(SORVANE_TEST_PROPERTIES FIXTURES_REQUIRED wine_session)
 
+# The session of a test run is held open by wine-session-keeper.exe (tests/support/win32), so
+# Wine's desktop and services run from the first test to the last.
 function(sorvane_wine_session)
-  add_test(NAME wine_session_start COMMAND "${SORVANE_WINE_RUN}" "${SORVANE_WINE_ROOT}" --start)
+  set(keeper "")
+  if(SORVANE_BUILD_TESTS)
+    set(keeper "$<TARGET_FILE:wine-session-keeper>")
+  endif()
+  add_test(NAME wine_session_start COMMAND "${SORVANE_WINE_RUN}" "${SORVANE_WINE_ROOT}" --start ${keeper})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 120)
   add_test(NAME wine_session_stop COMMAND "${SORVANE_WINE_RUN}" "${SORVANE_WINE_ROOT}" --stop)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
