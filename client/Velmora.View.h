@@ -3,6 +3,7 @@
 // connection, a route template with named parameters (":name" marks where a parameter's
 // value goes), an optional query string and Reload, which asks the service through a result
 // set and copies the records into the rows, field by field, by name.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

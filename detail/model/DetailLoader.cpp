@@ -251,6 +251,7 @@ DetailRowsScan::~DetailRowsScan() = default;
 void DetailRowsScan::begin(const std::shared_ptr<const std::string>& text, std::size_t at,
                            const std::vector<json::ScalarMember>& before) {
     writer_ = std::make_unique<DetailRowWriter>(kind_, table_, text);
+    began_ = true;
     room_.begin(text ? text->size() : 0, at, before, "count");
 }
 

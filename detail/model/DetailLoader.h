@@ -54,12 +54,14 @@ public:
                const std::vector<json::ScalarMember>& before) override;
     bool take(const json::ScannedRecord& record) override;
     std::vector<double> finish();
+    bool began() const { return began_; } // whether the records were found (rows may be written)
 
 private:
     const DetailKind& kind_;
     TMemTable& table_;
     std::unique_ptr<DetailRowWriter> writer_;
     json::RecordRoom room_; // the rows' room, from the answer's count
+    bool began_ = false;
 };
 
 } // namespace sorvane

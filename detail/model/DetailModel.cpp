@@ -72,7 +72,7 @@ void DetailModel::loadScanned(std::string_view FModel,
     const TJSONValue response = answer(&scan);
     std::vector<double> sums = rows.finish();
     if (!scan.Scanned) {
-        t.emptyTable(); // what a scan that stopped wrote: the parsed answer loads anew
+        if (rows.began()) t.emptyTable(); // what a scan that stopped wrote: the parsed answer loads anew
         load(FModel, response);
         return;
     }

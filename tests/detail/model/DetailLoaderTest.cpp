@@ -237,6 +237,16 @@ TEST_P(DetailLoaderTest, AnAnswerThatIsNotTheServicesLeavesNoRows) {
     EXPECT_EQ(model.table("BalPagarFornecedor")->storedRowCount(), 0);
 }
 
+TEST_P(DetailLoaderTest, AFailureWithoutRowsLeavesTheRowsOfTheLoadBefore) {
+    DetailModel model;
+    loadModel(model, "BalPagarFornecedor",
+              answer("balpagarfornecedor", R"({"id":1,"fornecedor":"A","valor":"1"})"));
+    ASSERT_EQ(model.table("BalPagarFornecedor")->storedRowCount(), 1);
+    loadModel(model, "BalPagarFornecedor", R"({"success":false,"message":"erro"})");
+    EXPECT_FALSE(model.loadError().empty());
+    EXPECT_EQ(model.table("BalPagarFornecedor")->storedRowCount(), 1);
+}
+
 TEST_P(DetailLoaderTest, NetBalanceSumsBothMembersInRowOrder) {
     DetailModel model;
     auto row = [](const char* lucro, const char* venda) {
