@@ -29,6 +29,10 @@ constexpr std::uint64_t zeroBytes(std::uint64_t w) {
     return (w - kOnes) & ~w & kHighs;
 }
 
+bool isAboveBlank(char c) {
+    return static_cast<unsigned char>(c) > ' ';
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -75,7 +79,7 @@ public:
 
     void blanks() {
         // The service writes no blanks between tokens: one test in the usual case.
-        if (p_<end_&& static_cast<unsigned char>(*p_)> ' ') return;
+        if (p_ != end_ && isAboveBlank(*p_)) return;
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
             ++p_;
     }
@@ -429,7 +433,6 @@ private:
     bool member(std::size_t n) {
         ScalarMember& m = members_[n];
         std::uint32_t& position = positions_[n];
-        // Records mostly repeat the names of the one before: those are compared, not read.
         // Records mostly repeat the names of the one before: a name and its colon are compared
         // with those bytes, not read.
         const bool same = n < names_ && !leads_[n].empty() && in_.lead(leads_[n]);
