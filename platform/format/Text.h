@@ -29,6 +29,8 @@ bool isValidUtf8(std::string_view bytes);
 // there are not one: a byte that cannot lead, a truncated sequence, an overlong form, a
 // surrogate or a value above U+10FFFF.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
+// Appends the UTF-8 form of a code point (below U+110000, no surrogate).
+void appendUtf8(std::string& out, char32_t cp);
 // Windows-1252 bytes to UTF-8 (for host files written by Windows programs).
 std::string windows1252ToUtf8(std::string_view bytes);
 // Number of Unicode code points, and the first n code points, of valid UTF-8.

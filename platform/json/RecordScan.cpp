@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/format/Text.h"
 #include "platform/json/SameBytes.h"
 #include "platform/json/StringPositions.h"
 
@@ -42,24 +43,6 @@ int hexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // A string as read: its bytes in the text when written without escapes, else its content at
@@ -330,30 +313,11 @@ private:
         return v;
     }
 
-    // One well-formed UTF-8 sequence of two to four bytes at p_ (no overlong form, no
-    // surrogate, nothing above U+10FFFF); p_ goes past it.
+    // One well-formed UTF-8 sequence of two to four bytes at p_; p_ goes past it.
     void utf8Sequence() {
-        const auto at = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-        const auto continuation = [&](std::ptrdiff_t i) { return (at(i) & 0xC0) == 0x80; };
-        const unsigned char c = at(0);
-        std::ptrdiff_t n = 0;
-        unsigned char low = 0x80, high = 0xBF; // the second byte's range
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            notPlain();
-        }
-        if (end_ - p_ < n || at(1) < low || at(1) > high) notPlain();
-        for (std::ptrdiff_t i = 2; i < n; ++i)
-            if (!continuation(i)) notPlain();
+        const std::size_t n =
+            utf8SequenceLength(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 0);
+        if (n < 2) notPlain();
         p_ += n;
     }
 

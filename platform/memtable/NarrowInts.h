@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "platform/memtable/FitRoom.h"
@@ -12,100 +13,59 @@
 namespace sorvane::memtable {
 
 class NarrowInts {
-public:
-    std::size_t size() const {
+    // f on the vector of the present width (ahead of the members whose return types it gives).
+    template <class F> decltype(auto) rows(F&& f) {
         switch (width_) {
         case 1:
-            return w1_.size();
+            return f(w1_);
         case 2:
-            return w2_.size();
+            return f(w2_);
         default:
-            return w4_.size();
+            return f(w4_);
         }
     }
-    std::int32_t operator[](std::size_t row) const {
+    template <class F> decltype(auto) rows(F&& f) const {
         switch (width_) {
         case 1:
-            return w1_[row];
+            return f(w1_);
         case 2:
-            return w2_[row];
+            return f(w2_);
         default:
-            return w4_[row];
+            return f(w4_);
         }
+    }
+
+public:
+    std::size_t size() const {
+        return rows([](const auto& w) { return w.size(); });
+    }
+    std::int32_t operator[](std::size_t row) const {
+        return rows([row](const auto& w) { return static_cast<std::int32_t>(w[row]); });
     }
     // Calls f with a pointer to the rows as stored (const std::int8_t*, std::int16_t* or
     // std::int32_t*): loops over many rows read them at their width without a test a row.
     template <class F> decltype(auto) visit(F&& f) const {
-        switch (width_) {
-        case 1:
-            return f(w1_.data());
-        case 2:
-            return f(w2_.data());
-        default:
-            return f(w4_.data());
-        }
+        return rows([&f](const auto& w) -> decltype(auto) { return f(w.data()); });
     }
 
     void push_back(std::int32_t v) {
         fit(v);
-        switch (width_) {
-        case 1:
-            w1_.push_back(static_cast<std::int8_t>(v));
-            break;
-        case 2:
-            w2_.push_back(static_cast<std::int16_t>(v));
-            break;
-        default:
-            w4_.push_back(v);
-            break;
-        }
+        rows([v](auto& w) { w.push_back(static_cast<typename std::decay_t<decltype(w)>::value_type>(v)); });
     }
     void set(std::size_t row, std::int32_t v) {
         fit(v);
-        switch (width_) {
-        case 1:
-            w1_[row] = static_cast<std::int8_t>(v);
-            break;
-        case 2:
-            w2_[row] = static_cast<std::int16_t>(v);
-            break;
-        default:
-            w4_[row] = v;
-            break;
-        }
+        rows([row, v](auto& w) { w[row] = static_cast<typename std::decay_t<decltype(w)>::value_type>(v); });
     }
     void pop_back() {
-        switch (width_) {
-        case 1:
-            w1_.pop_back();
-            break;
-        case 2:
-            w2_.pop_back();
-            break;
-        default:
-            w4_.pop_back();
-            break;
-        }
+        rows([](auto& w) { w.pop_back(); });
     }
     // No rows; the width and the block stay for the rows of the next load.
     void clear() {
-        w1_.clear();
-        w2_.clear();
-        w4_.clear();
+        rows([](auto& w) { w.clear(); });
     }
     // Room for `rows` rows at the present width (a block more than twice that is given back).
-    void reserve(std::size_t rows) {
-        switch (width_) {
-        case 1:
-            fitRoom(w1_, rows);
-            break;
-        case 2:
-            fitRoom(w2_, rows);
-            break;
-        default:
-            fitRoom(w4_, rows);
-            break;
-        }
+    void reserve(std::size_t n) {
+        rows([n](auto& w) { fitRoom(w, n); });
     }
 
 private:
